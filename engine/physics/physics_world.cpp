@@ -95,6 +95,7 @@ struct BodyRec {
   ObjectTag tag;
   bool has_solid = false;
   float linear_damping = 0, angular_damping = 0;
+  btVector3 velocity_before_step{0, 0, 0};  // the approach speed of new contacts
 };
 
 struct JointRec {
@@ -468,6 +469,12 @@ struct PhysicsWorld::Impl {
   }
 
   // --- contacts ---
+  // Dynamic bodies: the velocity they had before the solver acted on the
+  // contact; kinematic bodies: the velocity their move implied this step.
+  static btVector3 approach_velocity(const BodyRec& b) {
+    return b.s.type == BodyType::Dynamic ? b.velocity_before_step : b.rb->getLinearVelocity();
+  }
+
   void collect_contacts() {
     tracker.begin_step();
     const int n = dispatcher.getNumManifolds();
@@ -496,7 +503,7 @@ struct PhysicsWorld::Impl {
     for (ContactEvent& e : events) {
       const BodyRec* a = body(e.a);
       const BodyRec* b = body(e.b);
-      if (a && b) e.relative_velocity = kcv(a->rb->getLinearVelocity() - b->rb->getLinearVelocity());
+      if (a && b) e.relative_velocity = kcv(approach_velocity(*a) - approach_velocity(*b));
     }
   }
 
@@ -1176,6 +1183,7 @@ void PhysicsWorld::step(float dt) {
   if (w.pre_step) w.pre_step(dt);
   for (auto& [id, b] : w.bodies) {
     if (b->s.type != BodyType::Dynamic) continue;
+    b->velocity_before_step = b->rb->getLinearVelocity();
     if (b->linear_damping > 0) b->rb->setLinearVelocity(b->rb->getLinearVelocity() / (1 + b->linear_damping * dt));
     if (b->angular_damping > 0)
       b->rb->setAngularVelocity(b->rb->getAngularVelocity() / (1 + b->angular_damping * dt));
