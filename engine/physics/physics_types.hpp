@@ -127,14 +127,15 @@ struct RayQuery {
   bool hit_back_faces = false;
 };
 
-// Angular drive of a joint: servo motors turn each Euler angle toward the
-// target at up to `speed` (radians per second) with at most `max_force`;
-// an optional spring adds stiffness and damping around the same target.
+// Angular drive of a joint: a spring toward the target rotation with
+// `stiffness` (torque per radian) and `damping` (torque per radian per
+// second), at most `max_force` of torque. Gains beyond what the fixed step
+// can integrate for the driven parts are capped, so the drive stays stable;
+// zero stiffness and damping leave the joint's rotation free.
 struct JointDrive {
-  float speed = 6.0f;
-  float max_force = 100.0f;
   float stiffness = 0.0f;
   float damping = 0.0f;
+  float max_force = std::numeric_limits<float>::infinity();
 };
 
 struct JointSettings {

@@ -105,7 +105,9 @@ struct JointRec {
   BodyId connected = 0;
   JointSettings s;
   std::unique_ptr<btGeneric6DofSpring2Constraint> c;
-  btVector3 target_angles{0, 0, 0};
+  btTransform frame_a;  // in the connected body's space (world space when to_world)
+  btTransform frame_b;  // in the body's space
+  btQuaternion target = btQuaternion::getIdentity();
 };
 
 namespace {
@@ -437,6 +439,70 @@ struct PhysicsWorld::Impl {
         return true;
     }
     return false;
+  }
+
+  // --- joint drives ---
+  // Angular spring toward the target: torque k e - d w on the relative
+  // rotation, applied before the solver so the joint and gravity see it.
+  // Gains are capped by what the fixed step can integrate (k dt^2 <= I,
+  // d dt <= I, with I the inertia about the anchor along each axis),
+  // so a stiff drive on a light part stays stable rather than exploding.
+  void apply_drive(JointRec& j, float dt) {
+    const JointDrive& d = j.s.drive;
+    if (!(d.stiffness > 0) && !(d.damping > 0)) return;
+    BodyRec* b = body(j.body);
+    BodyRec* a = j.to_world ? nullptr : body(j.connected);
+    if (!b || (!j.to_world && !a)) return;
+    const bool b_moves = b->s.type == BodyType::Dynamic;
+    const bool a_moves = a && a->s.type == BodyType::Dynamic;
+    if (!b_moves && !a_moves) return;
+    const btTransform b_frame = b->rb->getWorldTransform() * j.frame_b;
+    const btMatrix3x3 a_basis =
+        a ? a->rb->getWorldTransform().getBasis() * j.frame_a.getBasis() : j.frame_a.getBasis();
+    btQuaternion a_rot, b_rot;
+    a_basis.getRotation(a_rot);
+    b_frame.getBasis().getRotation(b_rot);
+    btQuaternion err = (a_rot * j.target) * b_rot.inverse();
+    if (err.w() < 0) err = -err;  // the short way round
+    const btVector3 v(err.x(), err.y(), err.z());
+    const btScalar sin_half = v.length();
+    btVector3 e(0, 0, 0);
+    if (sin_half > btScalar(1e-9)) e = v * (2 * std::atan2(sin_half, err.w()) / sin_half);
+    const btVector3 w = b->rb->getAngularVelocity() - (a ? a->rb->getAngularVelocity() : btVector3(0, 0, 0));
+    const btVector3 anchor = b_frame.getOrigin();
+    // Inertia about the anchor along a world axis, for one moving part.
+    auto inertia_about_anchor = [&](const btRigidBody& rb, const btVector3& axis) {
+      const btScalar inv = axis.dot(rb.getInvInertiaTensorWorld() * axis);
+      if (!(inv > 0)) return btScalar(0);
+      const btVector3 r = (rb.getCenterOfMassPosition() - anchor).cross(axis);
+      return 1 / inv + r.length2() / rb.getInvMass();
+    };
+    // Per axis of the driven body, whose inertia may differ a lot between
+    // axes (a thin leg turns easily about its length).
+    const btMatrix3x3& basis = (b_moves ? b : a)->rb->getWorldTransform().getBasis();
+    const btScalar k_in = std::max(d.stiffness, 0.0f), d_in = std::max(d.damping, 0.0f);
+    btVector3 impulse(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      const btVector3 axis = basis.getColumn(i);
+      btScalar inv_i = 0;
+      if (b_moves) {
+        const btScalar m = inertia_about_anchor(*b->rb, axis);
+        if (m > 0) inv_i += 1 / m;
+      }
+      if (a_moves) {
+        const btScalar m = inertia_about_anchor(*a->rb, axis);
+        if (m > 0) inv_i += 1 / m;
+      }
+      if (!(inv_i > 0)) continue;
+      const btScalar inertia = 1 / inv_i;
+      const btScalar k = std::min(k_in, inertia / (dt * dt));
+      const btScalar damp = std::min(d_in, inertia / dt);
+      impulse += axis * ((k * axis.dot(e) - damp * axis.dot(w)) * dt);
+    }
+    const btScalar limit = d.max_force * dt;
+    if (std::isfinite(limit) && impulse.length() > limit) impulse *= limit / impulse.length();
+    if (b_moves) b->rb->applyTorqueImpulse(impulse);
+    if (a_moves) a->rb->applyTorqueImpulse(-impulse);
   }
 
   // --- removal ---
@@ -1058,30 +1124,6 @@ int PhysicsWorld::mesh_triangle_count(ColliderId id) const {
 
 namespace {
 
-btVector3 servo_angles(const Quat& target) {
-  btVector3 xyz;
-  btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(bt(glm::normalize(target))), xyz);
-  return xyz;
-}
-
-void apply_drive(btGeneric6DofSpring2Constraint& c, const JointDrive& d, const btVector3& angles) {
-  for (int axis = 0; axis < 3; ++axis) {
-    const int i = 3 + axis;
-    c.enableMotor(i, true);
-    c.setServo(i, true);
-    c.setTargetVelocity(i, std::max(d.speed, 0.0f));
-    c.setMaxMotorForce(i, std::max(d.max_force, 0.0f));
-    c.setServoTarget(i, angles[axis]);
-    const bool spring = d.stiffness > 0;
-    c.enableSpring(i, spring);
-    if (spring) {
-      c.setStiffness(i, d.stiffness);
-      c.setDamping(i, std::max(d.damping, 0.0f));
-      c.setEquilibriumPoint(i, angles[axis]);
-    }
-  }
-}
-
 }  // namespace
 
 JointId PhysicsWorld::add_joint(const JointSettings& s) {
@@ -1102,11 +1144,13 @@ JointId PhysicsWorld::add_joint(const JointSettings& s) {
   // The body's frame sits at the anchor with the body's axes; the connected
   // frame is placed to coincide with it now, so now is the rest pose.
   const btTransform frame_b(btQuaternion::getIdentity(), bt(s.anchor));
+  const btTransform world_frame = b->rb->getWorldTransform() * frame_b;
+  j.frame_b = frame_b;
   if (other) {
-    const btTransform world_frame = b->rb->getWorldTransform() * frame_b;
-    const btTransform frame_a = other->rb->getWorldTransform().inverse() * world_frame;
-    j.c = std::make_unique<btGeneric6DofSpring2Constraint>(*other->rb, *b->rb, frame_a, frame_b);
+    j.frame_a = other->rb->getWorldTransform().inverse() * world_frame;
+    j.c = std::make_unique<btGeneric6DofSpring2Constraint>(*other->rb, *b->rb, j.frame_a, frame_b);
   } else {
+    j.frame_a = world_frame;
     j.c = std::make_unique<btGeneric6DofSpring2Constraint>(*b->rb, frame_b);
   }
   btGeneric6DofSpring2Constraint& c = *j.c;
@@ -1126,7 +1170,6 @@ JointId PhysicsWorld::add_joint(const JointSettings& s) {
   }
   c.setAngularLowerLimit(blo);
   c.setAngularUpperLimit(bhi);
-  apply_drive(c, s.drive, j.target_angles);
   impl_->world.addConstraint(&c, true);
   b->joints.push_back(j.id);
   if (other) other->joints.push_back(j.id);
@@ -1148,8 +1191,7 @@ void PhysicsWorld::set_joint_target(JointId id, const Quat& target) {
   auto it = impl_->joints.find(id);
   if (it == impl_->joints.end()) return;
   JointRec& j = *it->second;
-  j.target_angles = servo_angles(target);
-  apply_drive(*j.c, j.s.drive, j.target_angles);
+  j.target = bt(glm::normalize(target));
   wake(j.body);
   if (!j.to_world) wake(j.connected);
 }
@@ -1159,7 +1201,6 @@ void PhysicsWorld::set_joint_drive(JointId id, const JointDrive& drive) {
   if (it == impl_->joints.end()) return;
   JointRec& j = *it->second;
   j.s.drive = drive;
-  apply_drive(*j.c, drive, j.target_angles);
   wake(j.body);
 }
 
@@ -1188,6 +1229,7 @@ void PhysicsWorld::step(float dt) {
     if (b->angular_damping > 0)
       b->rb->setAngularVelocity(b->rb->getAngularVelocity() / (1 + b->angular_damping * dt));
   }
+  for (auto& [id, j] : w.joints) w.apply_drive(*j, dt);
   w.world.stepSimulation(dt, 0, dt);
   for (auto& [id, b] : w.bodies)
     if (b->s.type != BodyType::Static && b->rb->isActive()) w.sync_own_transforms(*b);
