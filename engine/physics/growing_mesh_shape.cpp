@@ -20,6 +20,18 @@ const std::vector<int>& identity_indices() {
   return table;
 }
 
+// A chunk's mesh shape whose bounds are set from the corners we already
+// know; the base class would find them by six searches of its whole tree.
+class ChunkMeshShape : public btBvhTriangleMeshShape {
+ public:
+  using btBvhTriangleMeshShape::btBvhTriangleMeshShape;
+  void refit_to(const btVector3& lo, const btVector3& hi) {
+    getOptimizedBvh()->refit(m_meshInterface, lo, hi);
+    m_localAabbMin = lo;
+    m_localAabbMax = hi;
+  }
+};
+
 }  // namespace
 
 // Corner arrays are allocated at full size once and never move, because the
@@ -30,7 +42,7 @@ struct GrowingMeshShape::Chunk {
   std::vector<Vec2> uvs = std::vector<Vec2>(kChunkCorners);
   int used = 0;
   btTriangleIndexVertexArray array;
-  std::unique_ptr<btBvhTriangleMeshShape> shape;
+  std::unique_ptr<ChunkMeshShape> shape;
 
   void set_corner(int i, const Vec3& p) {
     corners[i * 3] = p.x;
@@ -59,7 +71,7 @@ struct GrowingMeshShape::Chunk {
     // trail triangles arrive in order along the trail, so index order is also
     // a sound spatial order for the refits that follow.
     const btVector3 p(first.x, first.y, first.z);
-    shape = std::make_unique<btBvhTriangleMeshShape>(&array, true, p - btVector3(1, 1, 1), p + btVector3(1, 1, 1),
+    shape = std::make_unique<ChunkMeshShape>(&array, true, p - btVector3(1, 1, 1), p + btVector3(1, 1, 1),
                                                      true);
   }
 };
@@ -81,7 +93,7 @@ void GrowingMeshShape::refit(Chunk& c) {
   }
   // A full refit also resets the quantisation bounds, so the chunk may grow
   // anywhere; 512 triangles refit in microseconds.
-  c.shape->refitTree(lo, hi);
+  c.shape->refit_to(lo, hi);
 }
 
 int GrowingMeshShape::append(std::span<const Vec3> vertices, std::span<const std::uint32_t> indices,
