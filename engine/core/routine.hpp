@@ -85,7 +85,7 @@ class Routine {
 
 // Waits.
 struct WaitAwaiter {
-  WaitKind kind;
+  WaitKind kind = WaitKind::Frame;
   double seconds = 0;
   std::function<bool()> until;
   std::weak_ptr<RoutineState> awaited;
@@ -94,16 +94,25 @@ struct WaitAwaiter {
   void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter wait_frame() { return {WaitKind::Frame}; }
-inline WaitAwaiter wait_seconds(double s) { return {WaitKind::Seconds, s}; }
-inline WaitAwaiter wait_physics_step() { return {WaitKind::PhysicsStep}; }
-inline WaitAwaiter wait_end_of_frame() { return {WaitKind::EndOfFrame}; }
-inline WaitAwaiter wait_until(std::function<bool()> cond) { return {WaitKind::Until, 0, std::move(cond)}; }
+inline WaitAwaiter make_wait(WaitKind k, double seconds = 0, std::function<bool()> until = {},
+                             std::weak_ptr<RoutineState> awaited = {}) {
+  WaitAwaiter w;
+  w.kind = k;
+  w.seconds = seconds;
+  w.until = std::move(until);
+  w.awaited = std::move(awaited);
+  return w;
+}
+inline WaitAwaiter wait_frame() { return make_wait(WaitKind::Frame); }
+inline WaitAwaiter wait_seconds(double s) { return make_wait(WaitKind::Seconds, s); }
+inline WaitAwaiter wait_physics_step() { return make_wait(WaitKind::PhysicsStep); }
+inline WaitAwaiter wait_end_of_frame() { return make_wait(WaitKind::EndOfFrame); }
+inline WaitAwaiter wait_until(std::function<bool()> cond) { return make_wait(WaitKind::Until, 0, std::move(cond)); }
 inline WaitAwaiter wait_while(std::function<bool()> cond) {
-  return {WaitKind::Until, 0, [c = std::move(cond)] { return !c(); }};
+  return make_wait(WaitKind::Until, 0, [c = std::move(cond)] { return !c(); });
 }
 // Waits until the routine behind the handle has ended (at once if it has).
-inline WaitAwaiter wait_for(const RoutineHandle& h) { return {WaitKind::Routine, 0, {}, h.state()}; }
+inline WaitAwaiter wait_for(const RoutineHandle& h) { return make_wait(WaitKind::Routine, 0, {}, h.state()); }
 
 struct FrameClock {
   unsigned long long frame = 0;      // frames begun

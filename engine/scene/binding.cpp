@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/scene.hpp"
+
 namespace kc {
 
 bool Binding::invoke() const { return invoke_with(arg); }
