@@ -42,6 +42,8 @@ class Engine {
   static bool has_current();
 
   const EngineOptions& options() const { return options_; }
+  // Where scene descriptions are looked up, first match wins.
+  std::vector<std::filesystem::path>& scene_dirs() { return options_.scene_dirs; }
   Time& time() { return time_; }
   const FrameClock& clock() const { return clock_; }
   Random& random() { return random_; }
