@@ -40,8 +40,10 @@ PngDecodeResult png_decode(std::span<const std::uint8_t> bytes, const PngLimits&
 struct PngEncodeOptions {
   enum class Filter { none, sub, up, adaptive };
   enum class Strategy { standard, filtered, rle, huffman_only };
+  // Measured on painted faces (bench/io_bench.cpp): level 1 with the "up"
+  // filter is the fastest candidate and smaller than no filter at all.
   int level = 1;
-  Filter filter = Filter::none;
+  Filter filter = Filter::up;
   Strategy strategy = Strategy::standard;
 };
 
