@@ -146,6 +146,7 @@ void Engine::frame() {
   input_.sample(dt);
   if (scene_) {
     Scene& s = *scene_;
+    for (auto& m : modules_) m->after_input(*this, s);
     s.run_starts();
     physics_accumulator_ += dt;
     int steps = 0;
