@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "tests/engine/core/probes.hpp"
 
 namespace kc::test {
@@ -14,7 +15,9 @@ namespace kc::test {
 inline std::unique_ptr<Engine> make_engine() {
   EngineOptions o;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
-  return std::make_unique<Engine>(o);
+  auto e = std::make_unique<Engine>(o);
+  e->add_module(std::make_unique<UiSystem>());
+  return e;
 }
 
 // Loads a description from text and makes it the running scene.
