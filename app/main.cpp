@@ -1,2 +1,3 @@
-#include <cstdio>
-int main() { std::puts("keycube"); return 0; }
+#include "engine/app/app.hpp"
+
+int main(int argc, char** argv) { return kc::run_app(argc, argv); }

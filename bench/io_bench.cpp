@@ -1,0 +1,139 @@
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "engine/io/png_codec.hpp"
+
+// Face saving runs after every paint stroke, so its encoder settings are
+// chosen here: libpng's defaults (level 6, adaptive filters) against the
+// fast candidates, on a picture that looks like a painted key face.
+namespace {
+
+using Options = kc::PngEncodeOptions;
+
+kc::PngImage painted_face(int size) {
+  kc::PngImage img{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};
+  const float radius = size * 0.08f;
+  auto px = [&](int x, int y) { return &img.rgba[(static_cast<std::size_t>(y) * size + x) * 4]; };
+  // Stock face: rounded key cap with a soft vertical gradient and a legend.
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float dx = std::max({radius - x, 0.0f, x - (size - 1 - radius)});
+      float dy = std::max({radius - y, 0.0f, y - (size - 1 - radius)});
+      float inside = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+      auto* p = px(x, y);
+      std::uint8_t shade = static_cast<std::uint8_t>(235 - 40 * y / size);
+      p[0] = p[1] = shade;
+      p[2] = static_cast<std::uint8_t>(shade + 10 > 255 ? 255 : shade + 10);
+      p[3] = static_cast<std::uint8_t>(255 * inside);
+      bool legend = (x > size * 0.35 && x < size * 0.42 && y > size * 0.3 && y < size * 0.7) ||
+                    (y > size * 0.63 && y < size * 0.7 && x > size * 0.35 && x < size * 0.62);
+      if (legend && inside > 0) p[0] = p[1] = p[2] = 40;
+    }
+  // Paint: soft round brush dabs along random walks, alpha blended.
+  std::mt19937 rng(1234);
+  std::uniform_real_distribution<float> u(0, 1);
+  for (int stroke = 0; stroke < 40; ++stroke) {
+    float x = u(rng) * size, y = u(rng) * size, dir = u(rng) * 6.283f;
+    const float r = (0.006f + 0.03f * u(rng)) * size;
+    const std::uint8_t col[3] = {std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng())};
+    for (int step = 0; step < 80; ++step) {
+      dir += (u(rng) - 0.5f) * 0.6f;
+      x += std::cos(dir) * r * 0.5f;
+      y += std::sin(dir) * r * 0.5f;
+      for (int yy = std::max(0, int(y - r)); yy < std::min(size, int(y + r) + 1); ++yy)
+        for (int xx = std::max(0, int(x - r)); xx < std::min(size, int(x + r) + 1); ++xx) {
+          float d = std::hypot(xx - x, yy - y) / r;
+          if (d >= 1) continue;
+          float a = 0.85f * (1 - d * d);
+          auto* p = px(xx, yy);
+          if (p[3] == 0) continue;
+          for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(p[c] + (col[c] - p[c]) * a);
+        }
+    }
+  }
+  return img;
+}
+
+const kc::PngImage& face(int size) {
+  static const kc::PngImage small = painted_face(512), large = painted_face(1024);
+  return size == 512 ? small : large;
+}
+
+std::vector<std::uint8_t> libpng_default_encode(const kc::PngImage& img) {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        o->insert(o->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows(img.height);
+  for (int y = 0; y < img.height; ++y)
+    rows[y] = const_cast<png_bytep>(&img.rgba[static_cast<std::size_t>(y) * img.width * 4]);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+void report_size(benchmark::State& state, std::size_t bytes) {
+  state.counters["KiB"] = static_cast<double>(bytes) / 1024.0;
+}
+
+void BM_PngEncodeLibpngDefault(benchmark::State& state) {
+  const auto& img = face(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto file = libpng_default_encode(img);
+    bytes = file.size();
+    benchmark::DoNotOptimize(file.data());
+  }
+  report_size(state, bytes);
+}
+BENCHMARK(BM_PngEncodeLibpngDefault)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_PngEncode(benchmark::State& state, Options options) {
+  const auto& img = face(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto file = kc::png_encode(img, options);
+    bytes = file.size();
+    benchmark::DoNotOptimize(file.data());
+  }
+  report_size(state, bytes);
+}
+#define KC_ENCODE_CASE(name, ...) \
+  BENCHMARK_CAPTURE(BM_PngEncode, name, Options{__VA_ARGS__})->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)
+KC_ENCODE_CASE(chosen);  // what png_encode(image) uses
+KC_ENCODE_CASE(level6_adaptive, 6, Options::Filter::adaptive, Options::Strategy::filtered);
+KC_ENCODE_CASE(level1_adaptive, 1, Options::Filter::adaptive, Options::Strategy::filtered);
+KC_ENCODE_CASE(level1_sub, 1, Options::Filter::sub, Options::Strategy::standard);
+KC_ENCODE_CASE(level1_none, 1, Options::Filter::none, Options::Strategy::standard);
+KC_ENCODE_CASE(level1_none_rle, 1, Options::Filter::none, Options::Strategy::rle);
+KC_ENCODE_CASE(level1_up_rle, 1, Options::Filter::up, Options::Strategy::rle);
+KC_ENCODE_CASE(level2_none, 2, Options::Filter::none, Options::Strategy::standard);
+
+// Reading faces back happens for every key when a level starts.
+void BM_PngDecode(benchmark::State& state) {
+  const auto file = kc::png_encode(face(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    auto r = kc::png_decode(file);
+    benchmark::DoNotOptimize(r.image.rgba.data());
+  }
+}
+BENCHMARK(BM_PngDecode)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace

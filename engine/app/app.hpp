@@ -1,0 +1,38 @@
+#pragma once
+// The executable's entry: flags, then a window, a headless run or the console.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+
+namespace kc {
+
+struct AppOptions {
+  bool headless = false;
+  bool console = false;
+  bool help = false;
+  bool draw = false;
+  std::string data_dir;
+  std::uint64_t seed = 1;
+  float fixed_dt = -1;  // unset: 1/60 headless, real time in a window
+  int screen_w = 1080, screen_h = 1920;
+  bool screen_given = false;
+  std::string scene = "0";
+  double run_seconds = -1;  // headless without console: how long to run
+};
+
+// False with an error message for a bad command line.
+bool parse_app_options(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+std::string app_help();
+int run_app(int argc, char** argv);
+
+// Engine modules the drawing, UI and sound layers provide; each returns
+// false when it cannot be set up (the run goes on without it where it can).
+using ModuleInstaller = bool (*)(Engine&, const AppOptions&);
+void register_module_installer(ModuleInstaller f, int order);
+// The window loop, provided by the window layer; returns the exit code.
+using WindowRunner = int (*)(Engine&, const AppOptions&);
+void register_window_runner(WindowRunner f);
+
+}  // namespace kc

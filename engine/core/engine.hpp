@@ -1,0 +1,115 @@
+#pragma once
+// The engine: owns the running scene, time, the random source, input, the
+// preference store and the data folder, and runs the frame in its fixed order.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_module.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
+#include "engine/io/data_folder.hpp"
+#include "engine/io/preference_store.hpp"
+
+namespace kc {
+
+struct EngineOptions {
+  bool headless = true;
+  float frame_dt = 1.0f / 60.0f;  // fixed frame time; 0 measures real time (window)
+  std::uint64_t seed = 1;
+  int screen_width = 1080, screen_height = 1920;
+  std::filesystem::path data_dir;          // empty: a fresh temporary folder
+  std::vector<std::filesystem::path> scene_dirs;  // empty: the built-in scenes folder
+  bool draw_every_frame = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the game's code runs in (one at a time).
+  static Engine& current();
+  static bool has_current();
+
+  const EngineOptions& options() const { return options_; }
+  // Where scene descriptions are looked up, first match wins.
+  std::vector<std::filesystem::path>& scene_dirs() { return options_.scene_dirs; }
+  Time& time() { return time_; }
+  const FrameClock& clock() const { return clock_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Screen& screen() { return screen_; }
+  PreferenceStore& prefs() { return prefs_; }
+  DataFolder& files() { return *files_; }
+  Scene* scene() { return scene_.get(); }
+
+  // Loads a scene description by name in place of the running scene and runs
+  // it up to just before its first frame. On error the running scene stays.
+  bool load_scene_now(const std::string& name, std::string* error);
+  // What the game calls: the change happens at the end of this frame.
+  void load_scene(const std::string& name);
+  std::optional<std::filesystem::path> find_scene_file(const std::string& name) const;
+  const std::string& last_load_error() const { return last_load_error_; }
+
+  void frame();
+  void set_frame_dt(float dt) { options_.frame_dt = dt; }
+  // A picture is needed this frame (a screenshot, a render into a texture).
+  void request_draw() { draw_requested_ = true; }
+
+  void open_url(const std::string& url);
+  const std::vector<std::string>& opened_urls() const { return opened_urls_; }
+
+  void add_module(std::unique_ptr<EngineModule> m);
+  template <class M> M* module() const {
+    for (auto& m : modules_)
+      if (auto* p = dynamic_cast<M*>(m.get())) return p;
+    return nullptr;
+  }
+
+  static constexpr int kMaxPhysicsStepsPerFrame = 10;
+
+ private:
+  float next_frame_dt();
+  void apply_screen_for(const Scene& s);
+
+  EngineOptions options_;
+  Time time_;
+  FrameClock clock_;
+  Random random_;
+  Input input_;
+  Screen screen_;
+  PreferenceStore prefs_;
+  std::unique_ptr<DataFolder> files_;
+  std::filesystem::path temp_dir_;  // removed at exit when we made it
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::unique_ptr<EngineModule>> modules_;
+  std::vector<std::string> opened_urls_;
+  std::string pending_scene_;
+  std::string last_load_error_;
+  double physics_accumulator_ = 0;
+  bool draw_requested_ = false;
+  std::chrono::steady_clock::time_point last_frame_{};
+  Engine* previous_ = nullptr;
+};
+
+// Shortcuts for the game's code.
+inline Engine& engine() { return Engine::current(); }
+inline Time& game_time() { return Engine::current().time(); }
+inline float dt() { return Engine::current().time().dt(); }
+inline Random& rng() { return Engine::current().random(); }
+inline Input& input() { return Engine::current().input(); }
+inline Screen& screen() { return Engine::current().screen(); }
+inline PreferenceStore& prefs() { return Engine::current().prefs(); }
+inline DataFolder& files() { return Engine::current().files(); }
+
+}  // namespace kc

@@ -1,0 +1,55 @@
+#pragma once
+// The game's private data folder: whole-file reads and atomic whole-file
+// replacement under plain names. Every name is checked first, so a name
+// built from a stored (possibly tampered) value never leaves the folder.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kc {
+
+class DataFolder {
+ public:
+  static constexpr std::size_t kMaxNameLength = 128;
+  static constexpr std::uintmax_t kDefaultMaxReadBytes = 256u << 20;
+
+  // $XDG_DATA_HOME/keycube, else ~/.local/share/keycube.
+  static std::filesystem::path default_root();
+
+  // Creates the folder if needed; ok() tells whether it is usable.
+  explicit DataFolder(std::filesystem::path root);
+
+  std::filesystem::path root() const { return root_; }
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  // A plain file name: letters, digits, '_', '@', '-', '.'; no leading '.',
+  // not ending in ".tmp" (those are our own temporaries), at most
+  // kMaxNameLength characters.
+  static bool is_safe_name(std::string_view name);
+
+  bool exists(std::string_view name) const;
+  std::optional<std::vector<std::uint8_t>> read_all(std::string_view name,
+                                                    std::uintmax_t max_bytes = kDefaultMaxReadBytes) const;
+  // Writes NAME.tmp, flushes it, renames it over NAME and flushes the folder:
+  // readers and survivors of a crash see the old or the new content, whole.
+  bool write_all(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error);
+  // True when a file of that name was removed.
+  bool remove(std::string_view name);
+  std::optional<std::uintmax_t> size(std::string_view name) const;
+  // Removes the NAME.tmp files a killed process may have left.
+  void remove_stale_temporaries();
+
+ private:
+  std::optional<std::filesystem::path> path_of(std::string_view name) const;
+
+  std::filesystem::path root_;
+  bool ok_ = false;
+  std::string error_;
+};
+
+}  // namespace kc

@@ -1,0 +1,232 @@
+#include "engine/io/preference_store.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+namespace kc {
+namespace {
+
+void set_error(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+// The value column has no declared type on purpose: SQLite then keeps each
+// value exactly as bound (integer or text), so "007" stays a string.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS preferences("
+    "key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+constexpr const char* kUpsert =
+    "INSERT INTO preferences(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
+
+constexpr const char* kSelectAll = "SELECT key, value FROM preferences";
+
+int clamp_to_int(sqlite3_int64 v) {
+  return static_cast<int>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+}
+
+int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
+  return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+}  // namespace
+
+PreferenceStore::~PreferenceStore() { close(); }
+
+bool PreferenceStore::open(const std::filesystem::path& db_file, std::string* error) {
+  close();
+  values_.clear();
+  pending_.clear();
+  const std::string file = db_file.string();
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    set_error(error, "cannot open preference store " + file + ": " +
+                         (db_ ? last_error() : std::string("out of memory")));
+    close();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  std::string why;
+  bool ok = exec("PRAGMA journal_mode=WAL", &why) && exec("PRAGMA synchronous=NORMAL", &why) &&
+            exec(kSchema, &why) && prepare_statements(&why) && load_all(&why);
+  if (ok) {
+    // journal_mode reports the mode it ended up in; anything but WAL would
+    // lose the crash guarantees this store promises.
+    sqlite3_stmt* stmt = nullptr;
+    ok = sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+         sqlite3_step(stmt) == SQLITE_ROW &&
+         sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+    sqlite3_finalize(stmt);
+    if (!ok) why = "write-ahead logging is not available";
+  }
+  if (!ok) {
+    set_error(error, "cannot open preference store " + file + ": " + why);
+    close();
+    values_.clear();
+    return false;
+  }
+  return true;
+}
+
+void PreferenceStore::close() {
+  if (!db_) return;
+  if (!pending_.empty()) commit();
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(delete_);
+  upsert_ = delete_ = nullptr;
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+int PreferenceStore::get_int(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return 0;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : 0;
+}
+
+std::string PreferenceStore::get_string(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return {};
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string();
+}
+
+bool PreferenceStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
+  std::vector<Entry> out;
+  out.reserve(values_.size());
+  for (const auto& [key, value] : values_) {  // std::map: already sorted by key
+    Entry e;
+    e.key = key;
+    if (const int* i = std::get_if<int>(&value)) {
+      e.is_int = true;
+      e.int_value = *i;
+    } else {
+      e.string_value = std::get<std::string>(value);
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+void PreferenceStore::set_int(std::string_view key, int value) {
+  values_.insert_or_assign(std::string(key), Value(value));
+  pending_.insert_or_assign(std::string(key), Value(value));
+}
+
+void PreferenceStore::set_string(std::string_view key, std::string_view value) {
+  values_.insert_or_assign(std::string(key), Value(std::string(value)));
+  pending_.insert_or_assign(std::string(key), Value(std::string(value)));
+}
+
+void PreferenceStore::delete_key(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  pending_.insert_or_assign(std::string(key), std::nullopt);
+}
+
+bool PreferenceStore::commit() {
+  if (pending_.empty()) return true;
+  if (!db_) return false;
+  std::string why;
+  if (!exec("BEGIN IMMEDIATE", &why)) {
+    std::fprintf(stderr, "preference store: commit failed: %s\n", why.c_str());
+    return false;
+  }
+  if (!write_pending(&why) || !exec("COMMIT", &why)) {
+    std::string ignored;
+    exec("ROLLBACK", &ignored);
+    std::fprintf(stderr, "preference store: commit failed, will retry: %s\n", why.c_str());
+    return false;
+  }
+  pending_.clear();
+  return true;
+}
+
+bool PreferenceStore::write_pending(std::string* error) {
+  for (const auto& [key, value] : pending_) {
+    sqlite3_stmt* stmt = value ? upsert_ : delete_;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    int rc = bind_text(stmt, 1, key);
+    if (rc == SQLITE_OK && value) {
+      if (const int* i = std::get_if<int>(&*value))
+        rc = sqlite3_bind_int64(stmt, 2, *i);
+      else
+        rc = bind_text(stmt, 2, std::get<std::string>(*value));
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+      set_error(error, last_error());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PreferenceStore::exec(const char* sql, std::string* error) {
+  // Only fixed statements come here; outside text always goes through binds.
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  set_error(error, message ? message : last_error());
+  sqlite3_free(message);
+  return false;
+}
+
+bool PreferenceStore::prepare_statements(std::string* error) {
+  if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) != SQLITE_OK) {
+    set_error(error, last_error());
+    return false;
+  }
+  return true;
+}
+
+bool PreferenceStore::load_all(std::string* error) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr) != SQLITE_OK) {
+    set_error(error, last_error());
+    return false;
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* key_text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    std::string key(key_text ? key_text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    switch (sqlite3_column_type(stmt, 1)) {
+      case SQLITE_INTEGER:
+        values_.insert_or_assign(std::move(key), Value(clamp_to_int(sqlite3_column_int64(stmt, 1))));
+        break;
+      case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        std::string value(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+        values_.insert_or_assign(std::move(key), Value(std::move(value)));
+        break;
+      }
+      default:  // not written by this store; leave it alone rather than guess
+        std::fprintf(stderr, "preference store: ignoring entry of unexpected type\n");
+        break;
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    set_error(error, last_error());
+    return false;
+  }
+  return true;
+}
+
+std::string PreferenceStore::last_error() const { return db_ ? sqlite3_errmsg(db_) : "not open"; }
+
+}  // namespace kc

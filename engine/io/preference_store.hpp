@@ -1,0 +1,75 @@
+#pragma once
+// Persistent key-value store of integers and strings (SQLite, WAL).
+//
+// Reads and writes go to an in-memory mirror, so a write is visible to the
+// next read at once; commit() (called by the engine once per frame) writes
+// every change since the previous commit in one transaction. A killed
+// process therefore loses at most the changes of its last frame, and WAL
+// keeps the file consistent whatever the moment of the kill.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kc {
+
+class PreferenceStore {
+ public:
+  struct Entry {
+    std::string key;
+    bool is_int = false;
+    int int_value = 0;
+    std::string string_value;
+  };
+
+  PreferenceStore() = default;
+  ~PreferenceStore();  // commits what is pending, then closes
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  // Opens (creating if needed) the store file and loads it into memory.
+  // On failure returns false, fills *error (if given) and stays closed.
+  bool open(const std::filesystem::path& db_file, std::string* error);
+  bool is_open() const { return db_ != nullptr; }
+  void close();
+
+  // Missing keys read as 0 / ""; a key holding the other type reads the same.
+  int get_int(std::string_view key) const;
+  std::string get_string(std::string_view key) const;
+  bool has_key(std::string_view key) const;
+  std::vector<Entry> entries() const;  // sorted by key
+
+  void set_int(std::string_view key, int value);
+  void set_string(std::string_view key, std::string_view value);
+  void delete_key(std::string_view key);
+
+  // Writes all changes since the last commit in one transaction. On failure
+  // the changes stay pending (and visible) and the next commit retries them;
+  // returns false and writes one line to standard error.
+  bool commit();
+  bool has_pending() const { return !pending_.empty(); }
+
+ private:
+  using Value = std::variant<int, std::string>;
+
+  bool exec(const char* sql, std::string* error);
+  bool prepare_statements(std::string* error);
+  bool load_all(std::string* error);
+  bool write_pending(std::string* error);
+  std::string last_error() const;
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  std::map<std::string, Value, std::less<>> values_;
+  // Keys changed since the last commit; nullopt means deleted.
+  std::map<std::string, std::optional<Value>, std::less<>> pending_;
+};
+
+}  // namespace kc

@@ -1,0 +1,72 @@
+#include "engine/physics/collider.hpp"
+
+#include "engine/core/object.hpp"
+#include "engine/core/reflection.hpp"
+#include "engine/render/assets.hpp"
+#include "engine/render/mesh_renderer.hpp"
+
+namespace kc {
+
+std::shared_ptr<Mesh> MeshCollider::effective_mesh() const {
+  if (mesh) return mesh;
+  auto* r = object().get_component<MeshRenderer>();
+  return r ? r->mesh : nullptr;
+}
+
+bool PhysicsSettings::layers_collide(int a, int b) const {
+  for (const Vec2& p : ignored_layer_pairs) {
+    int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    if ((x == a && y == b) || (x == b && y == a)) return false;
+  }
+  return true;
+}
+
+namespace {
+template <class T>
+void collider_fields(ClassBuilder<T>& c) {
+  auto shaping = [](auto member) {
+    return [member](T& col, const auto& v) {
+      col.*member = v;
+      col.changed();
+    };
+  };
+  c.template property<bool>("is_trigger", [](const T& x) { return x.is_trigger; }, shaping(&T::is_trigger))
+      .template property<Vec3>("center", [](const T& x) { return x.center; }, shaping(&T::center))
+      .template property<float>("friction", [](const T& x) { return x.friction; }, shaping(&T::friction))
+      .template property<float>("bounciness", [](const T& x) { return x.bounciness; }, shaping(&T::bounciness))
+      .template property<bool>("enabled", [](const T& x) { return x.enabled(); }, [](T& x, const bool& v) { x.set_enabled(v); });
+}
+}  // namespace
+
+KC_REFLECT(BoxCollider) {
+  collider_fields(c);
+  c.property<Vec3>("size", [](const BoxCollider& b) { return b.size; }, [](BoxCollider& b, const Vec3& v) { b.size = v; b.changed(); });
+}
+
+KC_REFLECT(SphereCollider) {
+  collider_fields(c);
+  c.property<float>("radius", [](const SphereCollider& b) { return b.radius; },
+                    [](SphereCollider& b, const float& v) { b.radius = v; b.changed(); });
+}
+
+KC_REFLECT(CapsuleCollider) {
+  collider_fields(c);
+  c.property<float>("radius", [](const CapsuleCollider& b) { return b.radius; },
+                    [](CapsuleCollider& b, const float& v) { b.radius = v; b.changed(); })
+      .property<float>("height", [](const CapsuleCollider& b) { return b.height; },
+                       [](CapsuleCollider& b, const float& v) { b.height = v; b.changed(); })
+      .property<int>("direction", [](const CapsuleCollider& b) { return b.direction; },
+                     [](CapsuleCollider& b, const int& v) { b.direction = v; b.changed(); });
+}
+
+KC_REFLECT(MeshCollider) {
+  collider_fields(c);
+  c.property<std::shared_ptr<Mesh>>("mesh", [](const MeshCollider& m) { return m.mesh; },
+                                    [](MeshCollider& m, const std::shared_ptr<Mesh>& v) { m.mesh = v; m.changed(); });
+}
+
+KC_REFLECT(PhysicsSettings) {
+  c.field("gravity", &PhysicsSettings::gravity).field("ignored_layer_pairs", &PhysicsSettings::ignored_layer_pairs);
+}
+
+}  // namespace kc

@@ -1,0 +1,217 @@
+#include "engine/render/assets.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "engine/io/png_codec.hpp"
+#include "engine/render/mesh_builder.hpp"
+
+namespace kc {
+
+namespace {
+
+struct TextureCache {
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> by_name;
+  std::map<const Texture*, std::string> names;
+};
+TextureCache& textures() {
+  static TextureCache c;
+  return c;
+}
+
+struct MeshCache {
+  std::map<std::string, std::shared_ptr<Mesh>, std::less<>> by_name;
+  std::map<const Mesh*, std::string> names;
+};
+MeshCache& meshes() {
+  static MeshCache c;
+  return c;
+}
+
+bool safe_asset_name(std::string_view n) {
+  return !n.empty() && n.front() != '/' && n.find("..") == std::string_view::npos && n.find('\\') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> asset_dirs() {
+  std::vector<std::filesystem::path> dirs;
+  if (const char* env = std::getenv("KEYCUBE_ASSETS")) dirs.emplace_back(env);
+#ifdef KEYCUBE_BUILD_DIR
+  dirs.emplace_back(std::filesystem::path(KEYCUBE_BUILD_DIR) / "assets");
+#endif
+  dirs.emplace_back(std::filesystem::path(KEYCUBE_SOURCE_DIR) / "assets");
+  return dirs;
+}
+
+std::optional<std::filesystem::path> find_asset(std::string_view name) {
+  if (!safe_asset_name(name)) return std::nullopt;
+  for (auto& d : asset_dirs()) {
+    std::error_code ec;
+    auto p = d / std::string(name);
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<Texture> load_texture_asset(std::string_view name) {
+  auto& c = textures();
+  if (auto it = c.by_name.find(name); it != c.by_name.end()) return it->second;
+  auto path = find_asset(name);
+  if (!path) return nullptr;
+  std::ifstream in(*path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PngDecodeResult r = png_decode(bytes);
+  if (!r.ok) return nullptr;
+  auto tex = Texture::make(r.image.width, r.image.height, true);
+  tex->from_rgba_top_first(r.image.rgba, r.image.width, r.image.height);
+  tex->apply();
+  c.by_name[std::string(name)] = tex;
+  c.names[tex.get()] = std::string(name);
+  return tex;
+}
+
+std::string texture_asset_name(const Texture* t) {
+  auto& c = textures();
+  auto it = c.names.find(t);
+  return it != c.names.end() ? it->second : std::string();
+}
+
+void forget_texture_assets() {
+  textures().by_name.clear();
+  textures().names.clear();
+}
+
+std::shared_ptr<Mesh> primitive_mesh(std::string_view name) {
+  auto& c = meshes();
+  if (auto it = c.by_name.find(name); it != c.by_name.end()) return it->second;
+  Mesh m;
+  if (name == "cube") m = make_cube();
+  else if (name == "quad") m = make_quad();
+  else if (name == "plane") m = make_plane();
+  else if (name == "sphere") m = make_sphere();
+  else if (name == "cylinder") m = make_cylinder();
+  else if (name == "capsule") m = make_capsule();
+  else if (name == "keycap") m = make_rounded_box(Vec3(1), 0.12f);
+  else return nullptr;
+  auto sp = std::make_shared<Mesh>(std::move(m));
+  c.by_name[std::string(name)] = sp;
+  c.names[sp.get()] = std::string(name);
+  return sp;
+}
+
+std::string mesh_asset_name(const Mesh* m) {
+  auto& c = meshes();
+  auto it = c.names.find(m);
+  return it != c.names.end() ? it->second : std::string();
+}
+
+Json Codec<std::shared_ptr<Texture>>::to_json(const std::shared_ptr<Texture>& t) {
+  if (!t) return nullptr;
+  std::string n = texture_asset_name(t.get());
+  return n.empty() ? Json("<made at run time>") : Json(n);
+}
+
+void Codec<std::shared_ptr<Texture>>::from_json(std::shared_ptr<Texture>& t, const Json& j, const RefResolver*) {
+  if (j.is_null()) { t = nullptr; return; }
+  if (!j.is_string()) throw FieldError("expected a texture file name, got " + describe_json_type(j));
+  auto tex = load_texture_asset(j.get<std::string>());
+  if (!tex) throw FieldError("no readable texture asset \"" + j.get<std::string>() + "\"");
+  t = tex;
+}
+
+Json Codec<std::shared_ptr<Mesh>>::to_json(const std::shared_ptr<Mesh>& m) {
+  if (!m) return nullptr;
+  std::string n = mesh_asset_name(m.get());
+  return n.empty() ? Json("<made at run time>") : Json(n);
+}
+
+void Codec<std::shared_ptr<Mesh>>::from_json(std::shared_ptr<Mesh>& m, const Json& j, const RefResolver*) {
+  if (j.is_null()) { m = nullptr; return; }
+  if (!j.is_string()) throw FieldError("expected a primitive mesh name, got " + describe_json_type(j));
+  auto p = primitive_mesh(j.get<std::string>());
+  if (!p) throw FieldError("unknown mesh \"" + j.get<std::string>() + "\" (cube, quad, plane, sphere, cylinder, capsule, keycap)");
+  m = p;
+}
+
+namespace {
+
+ShaderKind shader_from_name(const std::string& s) {
+  static const std::pair<const char*, ShaderKind> names[] = {
+      {"lit", ShaderKind::lit},       {"unlit", ShaderKind::unlit}, {"transparent", ShaderKind::transparent},
+      {"sprite", ShaderKind::sprite}, {"sky", ShaderKind::sky},     {"text", ShaderKind::text}};
+  for (auto& [n, k] : names)
+    if (s == n) return k;
+  throw FieldError("unknown shader \"" + s + "\" (lit, unlit, transparent, sprite, sky, text)");
+}
+
+const char* shader_name(ShaderKind k) {
+  switch (k) {
+    case ShaderKind::lit: return "lit";
+    case ShaderKind::unlit: return "unlit";
+    case ShaderKind::transparent: return "transparent";
+    case ShaderKind::sprite: return "sprite";
+    case ShaderKind::sky: return "sky";
+    case ShaderKind::text: return "text";
+  }
+  return "lit";
+}
+
+Color read_color(const Json& j) {
+  Color c;
+  Codec<Vec4>::from_json(c, j, nullptr);
+  return c;
+}
+
+}  // namespace
+
+std::shared_ptr<Material> material_from_json(const Json& j) {
+  if (j.is_string()) {
+    // A bare texture name: a lit material showing it.
+    auto m = std::make_shared<Material>(ShaderKind::lit);
+    Codec<std::shared_ptr<Texture>>::from_json(m->main_texture, j, nullptr);
+    return m;
+  }
+  if (!j.is_object()) throw FieldError("expected a material {shader, color, texture, ...}, got " + describe_json_type(j));
+  auto m = std::make_shared<Material>(shader_from_name(j.value("shader", std::string("lit"))));
+  for (auto& [k, v] : j.items()) {
+    try {
+      if (k == "shader") continue;
+      if (k == "color") m->set_color(read_color(v));
+      else if (k == "emission") m->set_emission(read_color(v));
+      else if (k == "texture") Codec<std::shared_ptr<Texture>>::from_json(m->main_texture, v, nullptr);
+      else if (k == "texture_scale") Codec<Vec2>::from_json(m->main_texture_scale, v, nullptr);
+      else if (k == "texture_offset") Codec<Vec2>::from_json(m->main_texture_offset, v, nullptr);
+      else if (k == "colors" && v.is_object()) for (auto& [n, c] : v.items()) m->set_color(n, read_color(c));
+      else if (k == "floats" && v.is_object()) for (auto& [n, f] : v.items()) { float x; Codec<float>::from_json(x, f, nullptr); m->set_float(n, x); }
+      else if (k == "vectors" && v.is_object()) for (auto& [n, f] : v.items()) m->set_vector(n, read_color(f));
+      else if (k == "queue") Codec<int>::from_json(m->render_queue, v, nullptr);
+      else if (k == "blend") Codec<bool>::from_json(m->blend, v, nullptr);
+      else if (k == "depth_write") Codec<bool>::from_json(m->depth_write, v, nullptr);
+      else if (k == "tint_property") Codec<std::string>::from_json(m->tint_property, v, nullptr);
+      else if (k == "cull") {
+        std::string c = v.is_string() ? v.get<std::string>() : "";
+        if (c == "back") m->cull = CullMode::back;
+        else if (c == "front") m->cull = CullMode::front;
+        else if (c == "off") m->cull = CullMode::off;
+        else throw FieldError("cull is back, front or off");
+      } else throw FieldError("unknown key");
+    } catch (const FieldError& e) {
+      throw FieldError("material \"" + k + "\": " + e.what());
+    }
+  }
+  return m;
+}
+
+Json material_to_json(const Material& m) {
+  Json j;
+  j["shader"] = shader_name(m.kind());
+  j["color"] = Codec<Vec4>::to_json(m.color());
+  j["emission"] = Codec<Vec4>::to_json(m.emission());
+  j["texture"] = Codec<std::shared_ptr<Texture>>::to_json(m.main_texture);
+  j["queue"] = m.render_queue;
+  return j;
+}
+
+}  // namespace kc

@@ -1,0 +1,41 @@
+#pragma once
+// An engine on a scene description given as text, headless, fixed frame time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "tests/engine/core/probes.hpp"
+
+namespace kc::test {
+
+inline std::unique_ptr<Engine> make_engine() {
+  EngineOptions o;
+  o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
+  auto e = std::make_unique<Engine>(o);
+  e->add_module(std::make_unique<UiSystem>());
+  return e;
+}
+
+// Loads a description from text and makes it the running scene.
+inline Scene& load_text(Engine& e, const std::string& json) {
+  std::string err;
+  auto dir = std::filesystem::path(e.files().root()) / "scenes";
+  std::filesystem::create_directories(dir);
+  {
+    std::FILE* f = std::fopen((dir / "inline.json").c_str(), "wb");
+    std::fwrite(json.data(), 1, json.size(), f);
+    std::fclose(f);
+  }
+  auto& dirs = e.scene_dirs();
+  dirs.insert(dirs.begin(), dir);
+  bool ok = e.load_scene_now("inline", &err);
+  EXPECT_TRUE(ok) << err;
+  dirs.erase(dirs.begin());
+  return *e.scene();
+}
+
+}  // namespace kc::test
