@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/collision.hpp"
 #include "engine/core/math.hpp"
+#include "engine/physics/physics_query.hpp"
 
 namespace kc {
 
@@ -24,12 +26,12 @@ inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 enum class BodyType : std::uint8_t { Dynamic, Kinematic, Static };
 
-// How add_force treats its vector.
-enum class ForceMode : std::uint8_t {
-  Force,           // continuous, for this step: dv = f * dt / mass
-  Acceleration,    // continuous, mass ignored: dv = a * dt
-  Impulse,         // at once: dv = j / mass
-  VelocityChange,  // at once, mass ignored: dv = v
+// How add_force treats its vector (Rigidbody uses the same modes).
+enum class ForceMode {
+  Force = 0,           // continuous, for this step: dv = f * dt / mass
+  Acceleration = 1,    // continuous, mass ignored: dv = a * dt
+  Impulse = 2,         // at once: dv = j / mass
+  VelocityChange = 3,  // at once, mass ignored: dv = v
 };
 
 // Per-axis movement locks (world axes).
@@ -88,12 +90,6 @@ struct ColliderSettings {
   bool enabled = true;
 };
 
-struct ContactPoint {
-  Vec3 position{0.0f};
-  Vec3 normal{0.0f};  // points from body b toward body a
-  float separation = 0.0f;  // <= 0 while touching
-};
-
 enum class ContactPhase : std::uint8_t { Begin, Stay, End };
 
 // A touching pair, reported once per step and phase. a < b always.
@@ -103,6 +99,7 @@ struct ContactEvent {
   BodyId b = 0;
   bool trigger = false;  // an overlap involving a trigger collider
   Vec3 relative_velocity{0.0f};  // velocity of a minus velocity of b
+  // Normals point from body b toward body a; separation <= 0 while touching.
   std::vector<ContactPoint> points;  // empty for End and for triggers
 
   BodyId other(BodyId self) const { return self == a ? b : a; }
@@ -116,15 +113,6 @@ struct RayHit {
   float distance = 0.0f;
   int triangle_index = -1;     // mesh colliders only
   Vec2 texture_coord{0.0f};    // mesh colliders with uvs only
-};
-
-struct RayQuery {
-  Vec3 origin{0.0f};
-  Vec3 direction{0, 0, 1};
-  float max_distance = std::numeric_limits<float>::infinity();
-  std::uint32_t layer_mask = kAllLayers;
-  bool hit_triggers = false;
-  bool hit_back_faces = false;
 };
 
 // Angular drive of a joint: a spring toward the target rotation with
@@ -143,7 +131,10 @@ struct JointSettings {
   bool connected_to_world = true;
   BodyId connected = 0;     // used when connected_to_world is false
   Vec3 anchor{0.0f};        // in the body's space
-  // The connected anchor is derived so that both anchors meet at creation.
+  // The connected anchor is derived so that both anchors meet at creation,
+  // unless given (in the connected body's space, or world space).
+  bool given_connected_anchor = false;
+  Vec3 connected_anchor{0.0f};
   bool lock_linear = true;
   // Optional angular limits in degrees per axis; lower > upper means free.
   Vec3 angular_lower{1.0f};

@@ -556,7 +556,7 @@ struct PhysicsWorld::Impl {
       for (int k = 0; k < count && touching < 4; ++k) {
         const btManifoldPoint& p = m->getContactPoint(k);
         if (p.getDistance() > 0) continue;
-        pts[touching].position = kcv((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+        pts[touching].point = kcv((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
         pts[touching].normal = kcv(p.m_normalWorldOnB);
         pts[touching].separation = p.getDistance();
         ++touching;
@@ -589,7 +589,7 @@ struct PhysicsWorld::Impl {
       auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
       if (!t) return false;
-      if (!((q->layer_mask >> (t->body->s.layer & 31)) & 1u)) return false;
+      if (!((std::uint32_t(q->layer_mask) >> (t->body->s.layer & 31)) & 1u)) return false;
       if (t->trigger && !q->hit_triggers) return false;
       if (!t->collider && !t->body->has_solid) return false;
       return true;
@@ -1148,10 +1148,12 @@ JointId PhysicsWorld::add_joint(const JointSettings& s) {
   j.frame_b = frame_b;
   if (other) {
     j.frame_a = other->rb->getWorldTransform().inverse() * world_frame;
+    if (s.given_connected_anchor) j.frame_a.setOrigin(bt(s.connected_anchor));
     j.c = std::make_unique<btGeneric6DofSpring2Constraint>(*other->rb, *b->rb, j.frame_a, frame_b);
   } else {
     j.frame_a = world_frame;
-    j.c = std::make_unique<btGeneric6DofSpring2Constraint>(*b->rb, frame_b);
+    if (s.given_connected_anchor) j.frame_a.setOrigin(bt(s.connected_anchor));
+    j.c = std::make_unique<btGeneric6DofSpring2Constraint>(btTypedConstraint::getFixedBody(), *b->rb, j.frame_a, frame_b);
   }
   btGeneric6DofSpring2Constraint& c = *j.c;
   if (s.lock_linear) {

@@ -159,7 +159,7 @@ TEST(PhysicsContacts, EventsSortedWithPointsNormalsAndVelocity) {
       if (e.a == 2 && e.b == 5) {
         EXPECT_GT(e.points[0].normal.y, 0.9f);
         EXPECT_LE(e.points[0].separation, 0.0f);
-        EXPECT_NEAR(e.points[0].position.y, 0.0f, 0.05f);
+        EXPECT_NEAR(e.points[0].point.y, 0.0f, 0.05f);
       }
       // Pair (5, 9): a is the floor, so the normal points down toward it.
       if (e.a == 5 && e.b == 9) {
