@@ -76,7 +76,7 @@ struct PhysicsScene::ColliderEntry {
 
 struct PhysicsScene::BodyEntry {
   unsigned id = 0;
-  Object* object = nullptr;
+  Ref<Object> object;  // a static body's object may go before its entry does
   Rigidbody* rb = nullptr;  // null: static colliders
   BodyType type = BodyType::Static;
   std::vector<ColliderEntry*> colliders;
@@ -343,7 +343,7 @@ void PhysicsScene::rebuild_structure() {
     auto rb = rigidbodies_.find(id);
     bool keep;
     if (b->rb) keep = rb != rigidbodies_.end() && rb->second == b->rb;
-    else keep = rb == rigidbodies_.end() && std::find(wanted.begin(), wanted.end(), id) != wanted.end();
+    else keep = rb == rigidbodies_.end();  // empty ones go after the step (see drop_empty_static)
     if (!keep) stale.push_back(id);
   }
   for (unsigned id : stale) drop_body(id);
@@ -431,6 +431,7 @@ void PhysicsScene::update_joints() {
 // --- per step ---
 
 void PhysicsScene::follow_objects(BodyEntry& b) {
+  if (!b.object) return;
   const Transform& t = b.object->transform();
   if (const int layer = std::clamp(b.object->layer(), 0, kLayerCount - 1); layer != b.layer) {
     b.layer = layer;
@@ -560,6 +561,19 @@ void PhysicsScene::physics_step(float dt) {
   world_.step(dt);
   write_back();
   world_.dispatch_events([this](const ContactEvent& e) { dispatch(e); });
+  drop_empty_static();
+}
+
+// A static body whose last collider went stays for one step, so the pairs it
+// had end with exit callbacks; then it goes.
+void PhysicsScene::drop_empty_static() {
+  std::vector<unsigned> empty;
+  for (auto& [id, b] : bodies_)
+    if (!b->rb && b->colliders.empty()) empty.push_back(id);
+  for (unsigned id : empty) {
+    drop_body(id);
+    dirty_ = false;
+  }
 }
 
 // --- contacts ---
@@ -568,6 +582,9 @@ void PhysicsScene::dispatch(const ContactEvent& e) {
   const BodyEntry* a = find_body(unsigned(e.a));
   const BodyEntry* b = find_body(unsigned(e.b));
   if (!a || !b) return;
+  // An object that is gone or switched off takes part in no event.
+  for (const BodyEntry* x : {a, b})
+    if (!x->object || !x->object->active_in_hierarchy()) return;
   if (!e.trigger && a->type != BodyType::Dynamic && b->type != BodyType::Dynamic) return;
   notify_side(unsigned(e.a), unsigned(e.b), e, true);
   notify_side(unsigned(e.b), unsigned(e.a), e, false);
@@ -579,8 +596,9 @@ void PhysicsScene::notify_side(unsigned self, unsigned other, const ContactEvent
   const BodyEntry* them = find_body(other);
   if (!me || !them) return;
   Ref<Object> other_obj = them->object;
+  if (!me->object || !other_obj) return;
   // The body's object, then the objects of its child colliders.
-  std::vector<Object*> targets{me->object};
+  std::vector<Object*> targets{me->object.get()};
   for (const ColliderEntry* c : me->colliders)
     if (Object* o = &c->c->object(); std::find(targets.begin(), targets.end(), o) == targets.end()) targets.push_back(o);
   std::vector<Ref<Behaviour>> receivers;

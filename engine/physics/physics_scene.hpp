@@ -91,6 +91,7 @@ class PhysicsScene : public SceneService {
   void update_joints();
   void connect_joint(JointEntry& j);
   void write_back();
+  void drop_empty_static();
   void dispatch(const ContactEvent& e);
   void notify_side(unsigned self, unsigned other, const ContactEvent& e, bool self_is_a);
   RaycastHit to_hit(const RayHit& h) const;
