@@ -267,6 +267,7 @@ bool PhysicsScene::collider_settings(const ColliderEntry& e, ColliderSettings& o
     }
     case ColliderShape::Mesh: {
       out.kind = ShapeKind::Mesh;
+      out.size = signed_scale;  // baked into the vertices; kept to notice a change
       out.center = body_inv * (ct.position() - bt.position());
       auto mesh = static_cast<const MeshCollider&>(c).effective_mesh();
       if (mesh && mesh->triangle_count() > 0) {

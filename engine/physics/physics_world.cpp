@@ -215,6 +215,16 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // A moved body drags what is jointed to it: a sleeping part must notice.
+  void wake_jointed(const BodyRec& b) {
+    for (JointId jid : b.joints) {
+      auto it = joints.find(jid);
+      if (it == joints.end()) continue;
+      for (BodyId other : {it->second->body, it->second->connected})
+        if (BodyRec* o = body(other); o && o != &b && o->s.type == BodyType::Dynamic) o->rb->activate(true);
+    }
+  }
+
   // --- body flags and mass ---
   void apply_type_flags(BodyRec& b) {
     btRigidBody& rb = *b.rb;
@@ -913,6 +923,7 @@ void PhysicsWorld::set_placement(BodyId id, const Vec3& p, const Quat& q) {
   b->rb->setInterpolationWorldTransform(t);
   impl_->world.updateSingleAabb(b->rb.get());
   impl_->sync_own_transforms(*b);
+  impl_->wake_jointed(*b);
   if (b->s.type != BodyType::Static) b->rb->activate(true);
 }
 void PhysicsWorld::move_kinematic(BodyId id, const Vec3& p, const Quat& q) {
@@ -925,6 +936,7 @@ void PhysicsWorld::move_kinematic(BodyId id, const Vec3& p, const Quat& q) {
   b->rb->setWorldTransform(btTransform(bt(glm::normalize(q)), bt(p)));
   impl_->world.updateSingleAabb(b->rb.get());
   impl_->sync_own_transforms(*b);
+  impl_->wake_jointed(*b);
 }
 
 Vec3 PhysicsWorld::velocity(BodyId id) const {
