@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/engine.hpp"
+#include "engine/core/reflection.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/physics/physics_world.hpp"
 
 namespace {
@@ -41,6 +44,41 @@ void BM_SwarmStep(benchmark::State& state) {
   state.counters["events/step"] = double(events) / double(state.iterations());
 }
 BENCHMARK(BM_SwarmStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Pushes every key toward the moving point once per physics step, as the
+// level's swarm does.
+class Swarm_Push : public kc::Behaviour {
+ public:
+  std::vector<kc::Rigidbody*> keys;
+  int step = 0;
+  void fixed_update() override;
+};
+
+namespace {
+
+// The swarm through the scene: Rigidbody and BoxCollider components on
+// objects copied from a template, a behaviour pushing them every step, contact
+// dispatch to the keys' (empty) behaviour lists; one engine frame of one step.
+void BM_SwarmStepScene(benchmark::State& state) {
+  EngineOptions o;
+  o.frame_dt = 0.02f;
+  o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
+  Engine e(o);
+  std::string err;
+  if (!e.load_scene_now("physics_swarm", &err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  Scene& scene = *e.scene();
+  auto* push = scene.find("/Settings")->add_component<Swarm_Push>();
+  const Object& key = *scene.find("@Key");
+  for (int i = 0; i < kSwarm; ++i)
+    push->keys.push_back(scene.spawn(key, swarm_start(i), identity_quat())->get_component<Rigidbody>());
+  for (auto _ : state) e.frame();
+}
+BENCHMARK(BM_SwarmStepScene)->Unit(benchmark::kMicrosecond);
 
 // The same bodies in a bare Bullet world, the yardstick for the one above.
 void BM_SwarmStepBareBullet(benchmark::State& state) {
@@ -158,3 +196,10 @@ void BM_RayPaintedFace(benchmark::State& state) {
 BENCHMARK(BM_RayPaintedFace);
 
 }  // namespace
+
+void Swarm_Push::fixed_update() {
+  const kc::Vec3 aim = swarm_aim(step++);
+  for (kc::Rigidbody* k : keys) k->add_force(kc::normalize_or_zero(aim - k->transform().position()) * 100.0f);
+}
+
+KC_REFLECT(Swarm_Push) {}
