@@ -130,8 +130,11 @@ void main() {
   float y = dir.y;
   vec3 c = y >= 0.0 ? mix(u_horizon_color.rgb, u_sky_color.rgb, sqrt(y))
                     : mix(u_horizon_color.rgb, u_ground_color.rgb, sqrt(-y));
-  float t = (y + 1.0) * 0.95;
-  float lit = smoothstep(u_board_y - 0.1, u_board_y + 0.1, t);
+  // t runs 0 (straight down) .. 2 (straight up); the sky is lit above the
+  // board line. At 0.95 the whole sky and the horizon are lit; at 2 all a
+  // camera normally sees is dark.
+  float t = y + 1.0;
+  float lit = smoothstep(u_board_y - 0.3, u_board_y - 0.05, t);
   o_color = vec4(mix(u_dark_color.rgb, c * u_tint.rgb, lit), 1.0);
 }
 )";
