@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/render/gl_context.hpp"
 #include "engine/render/material.hpp"
@@ -32,9 +33,10 @@ bool Renderer::init(std::string* error) {
     return false;
   }
   std::string e;
-  if (!lit_.build(shader_sources::mesh_vertex, shader_sources::mesh_fragment, "#define LIT 1", &e) ||
-      !unlit_.build(shader_sources::mesh_vertex, shader_sources::mesh_fragment, "", &e) ||
-      !sky_.build(shader_sources::fullscreen_vertex, shader_sources::sky_fragment, "", &e) ||
+  if (!unlit_.build(shader_sources::mesh_vertex, shader_sources::mesh_fragment,
+                    "#define DIR_LIGHTS 0\n#define POINT_LIGHTS 0", &e) ||
+      !(lit_ = lit_program(1, 0)) ||
+      !sky_.build(shader_sources::sky_vertex, shader_sources::sky_fragment, "", &e) ||
       !screen_.build(shader_sources::screen_vertex, shader_sources::screen_fragment, "", &e) || !dof_.init(&e)) {
     if (error) *error = e;
     return false;
@@ -59,6 +61,21 @@ bool Renderer::init(std::string* error) {
   white_->apply();
   ready_ = true;
   return true;
+}
+
+ShaderProgram* Renderer::lit_program(int directional, int point) {
+  directional = std::clamp(directional, 0, shader_sources::kMaxDirectionalLights);
+  point = std::clamp(point, 0, shader_sources::kMaxPointLights);
+  auto& slot = lit_variants_[directional][point];
+  if (!slot) {
+    auto p = std::make_unique<ShaderProgram>();
+    const std::string defines = "#define LIT 1\n#define DIR_LIGHTS " + std::to_string(directional) +
+                                "\n#define POINT_LIGHTS " + std::to_string(point);
+    std::string error;
+    if (!p->build(shader_sources::mesh_vertex, shader_sources::mesh_fragment, defines, &error)) return nullptr;
+    slot = std::move(p);
+  }
+  return slot.get();
 }
 
 namespace {
@@ -186,8 +203,9 @@ void Renderer::draw_sky(const CameraView& camera, float aspect) {
   sky_.set("u_dark_color", m.get_color("_DarkColor", Color(0.02f, 0.02f, 0.05f, 1)));
   sky_.set("u_board_y", m.get_float(Material::kSkyBoardY, 0.95f));
   sky_.set("u_tint", m.color());
+  sky_.set("u_grid", shader_sources::kSkyGrid);
   glBindVertexArray(empty_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, shader_sources::kSkyGrid * shader_sources::kSkyGrid * 6);
   glDepthMask(GL_TRUE);
   ++stats_.draw_calls;
 }
@@ -222,29 +240,47 @@ void Renderer::set_mesh_uniforms(ShaderProgram& p, const RenderScene& scene, con
   const FogSettings& fog = scene.fog;
   p.set("u_fog_color", fog.color);
   p.set("u_fog", Vec3(fog.enabled ? 1.0f : 0.0f, fog.start, fog.end));
-  if (&p != &lit_) return;
-  Vec4 pos[shader_sources::kMaxLights], dir[shader_sources::kMaxLights], col[shader_sources::kMaxLights];
-  int n = 0;
+  if (&p != lit_) return;
+  Vec3 dir_to[shader_sources::kMaxDirectionalLights], dir_col[shader_sources::kMaxDirectionalLights];
+  Vec4 point_pos[shader_sources::kMaxPointLights];
+  Vec3 point_col[shader_sources::kMaxPointLights];
+  int nd = 0, np = 0;
   for (const LightData& l : scene.lights) {
-    if (n == shader_sources::kMaxLights) break;
     if (l.intensity <= 0) continue;
-    pos[n] = Vec4(l.position, l.type == LightType::point ? 1.0f : 0.0f);
-    dir[n] = Vec4(normalize_or_zero(l.direction), 0);
-    col[n] = Vec4(Vec3(l.color) * l.intensity, l.range);
-    ++n;
+    const Vec3 c = Vec3(l.color) * l.intensity;
+    if (l.type == LightType::directional && nd < shader_sources::kMaxDirectionalLights) {
+      dir_to[nd] = -normalize_or_zero(l.direction);
+      dir_col[nd++] = c;
+    } else if (l.type == LightType::point && np < shader_sources::kMaxPointLights && l.range > 0) {
+      point_pos[np] = Vec4(l.position, 1.0f / (l.range * l.range));
+      point_col[np++] = c;
+    }
   }
   p.set("u_ambient", scene.ambient);
-  p.set("u_light_count", n);
-  if (n > 0) {
-    p.set_array("u_light_position", pos, n);
-    p.set_array("u_light_direction", dir, n);
-    p.set_array("u_light_color", col, n);
+  if (nd > 0) {
+    glUniform3fv(p.location("u_dir_to_light"), nd, glm::value_ptr(dir_to[0]));
+    glUniform3fv(p.location("u_dir_color"), nd, glm::value_ptr(dir_col[0]));
+  }
+  if (np > 0) {
+    glUniform4fv(p.location("u_point_position"), np, glm::value_ptr(point_pos[0]));
+    glUniform3fv(p.location("u_point_color"), np, glm::value_ptr(point_col[0]));
   }
 }
+
+namespace {
+int count_lights(const RenderScene& scene, LightType type) {
+  int n = 0;
+  for (const LightData& l : scene.lights)
+    n += l.type == type && l.intensity > 0 && (type == LightType::directional || l.range > 0);
+  return n;
+}
+}  // namespace
 
 void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, const Mat4& view, const Mat4& view_proj) {
   opaque_.clear();
   transparent_.clear();
+  lit_ = lit_program(count_lights(scene, LightType::directional), count_lights(scene, LightType::point));
+  if (!lit_) lit_ = unlit_.valid() ? &unlit_ : nullptr;
   const Frustum frustum(view_proj);
   for (const DrawItem& item : scene.items) {
     if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
@@ -310,7 +346,7 @@ void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, co
       std::size_t j = i + 1;
       while (j < list->size() && same_run((*list)[i], (*list)[j])) ++j;
       const Material& m = *(*list)[i].item->material;
-      ShaderProgram* p = is_lit(m.kind()) ? &lit_ : &unlit_;
+      ShaderProgram* p = is_lit(m.kind()) ? lit_ : &unlit_;
       if (p != bound) {
         set_mesh_uniforms(*p, scene, view, view_proj);
         bound = p;

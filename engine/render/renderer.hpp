@@ -76,7 +76,12 @@ class Renderer {
   void apply_material_state(const Material& m);
 
   bool ready_ = false;
-  ShaderProgram lit_, unlit_, sky_, screen_;
+  ShaderProgram* lit_program(int directional, int point);
+
+  ShaderProgram unlit_, sky_, screen_;
+  // Lit programs by (directional, point) light count, built on first use.
+  std::unique_ptr<ShaderProgram> lit_variants_[5][5];
+  ShaderProgram* lit_ = nullptr;  // the variant for the scene being drawn
   DepthOfFieldPass dof_;
   unsigned instance_vbo_ = 0;
   unsigned empty_vao_ = 0;

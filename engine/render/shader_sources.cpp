@@ -55,10 +55,16 @@ in float v_depth;
 
 uniform sampler2D u_texture;
 uniform vec4 u_ambient;
-uniform int u_light_count;
-uniform vec4 u_light_position[8];   // xyz, w = 1 for a point light
-uniform vec4 u_light_direction[8];  // direction the light travels
-uniform vec4 u_light_color[8];      // rgb x intensity, w = range
+// Light counts are compiled in (DIR_LIGHTS, POINT_LIGHTS): a loop over a
+// uniform count costs llvmpipe more than the rest of the shader.
+#if defined(LIT) && DIR_LIGHTS > 0
+uniform vec3 u_dir_to_light[DIR_LIGHTS];  // unit vector toward the light
+uniform vec3 u_dir_color[DIR_LIGHTS];     // rgb x intensity
+#endif
+#if defined(LIT) && POINT_LIGHTS > 0
+uniform vec4 u_point_position[POINT_LIGHTS];  // xyz, w = 1 / range^2
+uniform vec3 u_point_color[POINT_LIGHTS];
+#endif
 uniform vec4 u_fog_color;
 uniform vec3 u_fog;                 // enabled, start, end
 uniform float u_opaque;             // 1: write alpha 1
@@ -78,21 +84,17 @@ void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 light = u_ambient.rgb;
-  for (int i = 0; i < u_light_count; ++i) {
-    vec3 to_light;
-    float atten = 1.0;
-    if (u_light_position[i].w > 0.5) {
-      vec3 d = u_light_position[i].xyz - v_world;
-      float dist = length(d);
-      to_light = dist > 0.0 ? d / dist : vec3(0.0, 1.0, 0.0);
-      float r = max(u_light_color[i].w, 1e-4);
-      float f = clamp(1.0 - (dist * dist) / (r * r), 0.0, 1.0);
-      atten = f * f;
-    } else {
-      to_light = -normalize(u_light_direction[i].xyz);
-    }
-    light += u_light_color[i].rgb * max(dot(n, to_light), 0.0) * atten;
+#if DIR_LIGHTS > 0
+  for (int i = 0; i < DIR_LIGHTS; ++i) light += u_dir_color[i] * max(dot(n, u_dir_to_light[i]), 0.0);
+#endif
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = u_point_position[i].xyz - v_world;
+    float dist2 = dot(d, d);
+    float f = clamp(1.0 - dist2 * u_point_position[i].w, 0.0, 1.0);
+    light += u_point_color[i] * max(dot(n, d * inversesqrt(max(dist2, 1e-8))), 0.0) * (f * f);
   }
+#endif
   rgb *= light;
 #endif
   rgb += v_emission;
@@ -113,8 +115,10 @@ void main() {
 
 // Procedural sky: ground, horizon and zenith colours, darkened from below by
 // a "board" line whose height _sky_board_y sets (0.95 fully lit, 2 dark).
-const char* const sky_fragment = R"(
-in vec2 v_ndc;
+// The colour is worked out at the corners of a coarse screen grid and
+// interpolated: it varies slowly, and per-pixel sky costs llvmpipe ~5 ms a
+// frame at 540 x 960.
+const char* const sky_vertex = R"(
 uniform vec3 u_forward;
 uniform vec3 u_right;   // scaled by tan(fov / 2) x aspect
 uniform vec3 u_up;      // scaled by tan(fov / 2)
@@ -124,19 +128,33 @@ uniform vec4 u_ground_color;
 uniform vec4 u_dark_color;
 uniform float u_board_y;
 uniform vec4 u_tint;
-out vec4 o_color;
+uniform int u_grid;     // cells per side
+out vec3 v_color;
 void main() {
-  vec3 dir = normalize(u_forward + v_ndc.x * u_right + v_ndc.y * u_up);
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  ivec2 c = ivec2(cell % u_grid, cell / u_grid);
+  const ivec2 offsets[6] = ivec2[](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+  vec2 ndc = vec2(c + offsets[corner]) / float(u_grid) * 2.0 - 1.0;
+  vec3 dir = normalize(u_forward + ndc.x * u_right + ndc.y * u_up);
   float y = dir.y;
-  vec3 c = y >= 0.0 ? mix(u_horizon_color.rgb, u_sky_color.rgb, sqrt(y))
-                    : mix(u_horizon_color.rgb, u_ground_color.rgb, sqrt(-y));
+  vec3 above = mix(u_horizon_color.rgb, u_sky_color.rgb, sqrt(max(y, 0.0)));
+  vec3 below = mix(u_horizon_color.rgb, u_ground_color.rgb, sqrt(max(-y, 0.0)));
+  vec3 col = (y >= 0.0 ? above : below) * u_tint.rgb;
   // t runs 0 (straight down) .. 2 (straight up); the sky is lit above the
   // board line. At 0.95 the whole sky and the horizon are lit; at 2 all a
   // camera normally sees is dark.
   float t = y + 1.0;
   float lit = smoothstep(u_board_y - 0.3, u_board_y - 0.05, t);
-  o_color = vec4(mix(u_dark_color.rgb, c * u_tint.rgb, lit), 1.0);
+  v_color = mix(u_dark_color.rgb, col, lit);
+  gl_Position = vec4(ndc, 1.0, 1.0);
 }
+)";
+
+const char* const sky_fragment = R"(
+in vec3 v_color;
+out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
 )";
 
 // Gathers a disc of samples whose radius grows with the distance from the
