@@ -64,6 +64,9 @@ TEST_F(RenderTest, GoldenLitCubesWithFogAndSky) {
   cam.sky = sky.get();
   const auto px = draw(160, 240, scene, {cam});
   EXPECT_TRUE(matches_golden("lit_cubes_fog_sky", px, 160, 240));
+  // The same view focused on the nearest cube: the far ones and the sky blur.
+  cam.depth_of_field = {true, 6.5f, 1.5f, 5.0f};
+  EXPECT_TRUE(matches_golden("lit_cubes_depth_of_field", draw(160, 240, scene, {cam}), 160, 240));
 }
 
 TEST_F(RenderTest, GoldenViewportRectCamera) {
