@@ -10,16 +10,18 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/text_layout.hpp"
 
+// Run with LP_NUM_THREADS=2 to match the target machine's llvmpipe set-up.
 namespace {
 
-// A level-like frame: 100 lit meshes of four kinds, fog, a sky, a light, and
-// a HUD of labels.
+// A level-like frame: 100 lit meshes of four kinds (key caps, cubes,
+// spheres, capsules), fog, a sky, a light, and a HUD of labels.
 struct Frame {
   kc::Renderer renderer;
   std::vector<kc::Mesh> meshes;
   std::vector<std::shared_ptr<kc::Material>> materials;
   kc::Material sky{kc::ShaderKind::sky};
   kc::RenderScene scene;
+  kc::RenderScene empty;
   kc::ScreenDrawList ui;
   kc::CameraView camera;
   std::shared_ptr<kc::Font> font;
@@ -49,13 +51,13 @@ struct Frame {
     ok = font != nullptr;
   }
 
+  // Rebuilt every frame, as a HUD whose numbers change would be.
   void build_ui(int w, int h) {
     ui.clear();
     kc::TextStyle s;
     s.size = h / 30.0f;
     ui.add_rect(kc::Vec4(0, h - h / 12.0f, w, h / 12.0f), kc::Color(0, 0, 0, 0.5f));
-    ui.add_text(*font, "开始 第3关  Score 12345", s, kc::Vec4(10, h - h / 12.0f, w - 20, h / 12.0f),
-                kc::Color(1));
+    ui.add_text(*font, "开始 第3关  Score 12345", s, kc::Vec4(10, h - h / 12.0f, w - 20, h / 12.0f), kc::Color(1));
     s.h_align = kc::HAlign::center;
     ui.add_text(*font, "触摸屏幕开始\r\nTouch to start", s, kc::Vec4(0, h / 10.0f, w, h / 8.0f),
                 kc::Color(1, 0.9f, 0.4f, 1));
@@ -67,7 +69,7 @@ Frame& frame() {
   return f;
 }
 
-void BM_RenderFrame100LitMeshesWithText(benchmark::State& state) {
+void run_frames(benchmark::State& state, bool with_meshes) {
   Frame& f = frame();
   if (!f.ok) {
     state.SkipWithError("no headless GL or font");
@@ -76,24 +78,22 @@ void BM_RenderFrame100LitMeshesWithText(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   auto target = kc::RenderTarget::create(w, h);
   const kc::RenderSurface surface = kc::RenderSurface::of(*target);
-  const int mode = static_cast<int>(state.range(2));
-  kc::CameraView cam = f.camera;
-  if (mode == 1) cam.clear = kc::ClearMode::color;
-  kc::RenderScene empty;
-  kc::RenderScene cubes = f.scene;
-  static kc::Mesh cube = kc::make_cube();
-  for (auto& it : cubes.items) it.mesh = &cube;
-  if (mode == 4) f.scene.items.swap(cubes.items);
   for (auto _ : state) {
     f.build_ui(w, h);
-    f.renderer.render(mode == 3 ? empty : f.scene, std::span(&cam, 1), surface, mode == 2 ? nullptr : &f.ui);
-    // One pixel read forces the GPU work to finish inside the timing.
+    f.renderer.render(with_meshes ? f.scene : f.empty, std::span(&f.camera, 1), surface, &f.ui);
+    // Reading one pixel waits for the rasteriser threads, so the frame's
+    // whole cost lands inside the timing.
     benchmark::DoNotOptimize(target->read_pixels(0, 0, 1, 1));
   }
-  if (mode == 4) f.scene.items.swap(cubes.items);
   state.counters["draw_calls"] = f.renderer.last_stats().draw_calls;
 }
-BENCHMARK(BM_RenderFrame100LitMeshesWithText)->Args({540, 960, 0})->Args({540, 960, 1})->Args({540, 960, 2})->Args({540, 960, 3})->Args({540, 960, 4})->Args({1080, 1920, 0})->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrame100LitMeshesWithText(benchmark::State& state) { run_frames(state, true); }
+BENCHMARK(BM_RenderFrame100LitMeshesWithText)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// The fixed part of every frame: clear, sky and HUD.
+void BM_RenderFrameSkyAndTextOnly(benchmark::State& state) { run_frames(state, false); }
+BENCHMARK(BM_RenderFrameSkyAndTextOnly)->Args({540, 960})->Unit(benchmark::kMillisecond);
 
 void BM_ReadBack1080x1920(benchmark::State& state) {
   Frame& f = frame();
@@ -104,8 +104,17 @@ void BM_ReadBack1080x1920(benchmark::State& state) {
   auto target = kc::RenderTarget::create(1080, 1920);
   f.build_ui(1080, 1920);
   f.renderer.render(f.scene, std::span(&f.camera, 1), kc::RenderSurface::of(*target), &f.ui);
-  for (auto _ : state) benchmark::DoNotOptimize(target->read_rgba_top_first());
+  std::vector<kc::Color32> pixels;
+  const bool top_first = state.range(0) != 0;
+  for (auto _ : state) {
+    if (top_first) {
+      benchmark::DoNotOptimize(target->read_rgba_top_first());  // PNG order, fresh buffers
+    } else {
+      target->read_pixels_into(pixels);  // reused buffer, GL order
+      benchmark::DoNotOptimize(pixels.data());
+    }
+  }
 }
-BENCHMARK(BM_ReadBack1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBack1080x1920)->ArgName("top_first")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

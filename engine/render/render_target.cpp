@@ -75,9 +75,12 @@ bool RenderTarget::resize(int width, int height) {
   return allocate(nullptr);
 }
 
-std::vector<Color32> read_framebuffer_pixels(unsigned framebuffer, int x, int y, int w, int h) {
-  if (w <= 0 || h <= 0 || gl_live_context_id() == 0) return {};
-  std::vector<Color32> out(static_cast<std::size_t>(w) * h);
+bool read_framebuffer_pixels(unsigned framebuffer, int x, int y, int w, int h, std::vector<Color32>& out) {
+  if (w <= 0 || h <= 0 || gl_live_context_id() == 0) {
+    out.clear();
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(w) * h);
   GLint previous = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
@@ -85,7 +88,18 @@ std::vector<Color32> read_framebuffer_pixels(unsigned framebuffer, int x, int y,
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return true;
+}
+
+std::vector<Color32> read_framebuffer_pixels(unsigned framebuffer, int x, int y, int w, int h) {
+  std::vector<Color32> out;
+  read_framebuffer_pixels(framebuffer, x, y, w, h, out);
   return out;
+}
+
+bool RenderTarget::read_pixels_into(std::vector<Color32>& out) const {
+  if (fbo_ == 0) return false;
+  return read_framebuffer_pixels(fbo_, 0, 0, width_, height_, out);
 }
 
 std::vector<std::uint8_t> rows_top_first(const std::vector<Color32>& pixels, int w, int h) {

@@ -28,6 +28,9 @@ class RenderTarget {
   // Pixels of the block (clamped to the target), bottom row first.
   std::vector<Color32> read_pixels(int x, int y, int w, int h) const;
   std::vector<Color32> read_pixels() const { return read_pixels(0, 0, width_, height_); }
+  // The whole target into `out`, reusing its storage (no allocation when the
+  // size is unchanged): for per-frame capture.
+  bool read_pixels_into(std::vector<Color32>& out) const;
   // PNG order: top row first, 4 bytes per pixel.
   std::vector<std::uint8_t> read_rgba_top_first() const;
   // Copies the block into `dest` at (dest_x, dest_y); false if it does not fit.
@@ -45,6 +48,7 @@ class RenderTarget {
 
 // Reads a block of the given framebuffer (0: the window's), bottom row first.
 std::vector<Color32> read_framebuffer_pixels(unsigned framebuffer, int x, int y, int w, int h);
+bool read_framebuffer_pixels(unsigned framebuffer, int x, int y, int w, int h, std::vector<Color32>& out);
 // Flips rows of a bottom-first RGBA block to top-first bytes.
 std::vector<std::uint8_t> rows_top_first(const std::vector<Color32>& bottom_first, int w, int h);
 

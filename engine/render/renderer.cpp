@@ -33,9 +33,7 @@ bool Renderer::init(std::string* error) {
     return false;
   }
   std::string e;
-  if (!unlit_.build(shader_sources::mesh_vertex, shader_sources::mesh_fragment,
-                    "#define DIR_LIGHTS 0\n#define POINT_LIGHTS 0", &e) ||
-      !(lit_ = lit_program(1, 0)) ||
+  if (!mesh_program(false, true, 0, 0) || !mesh_program(true, false, 1, 0) ||
       !sky_.build(shader_sources::sky_vertex, shader_sources::sky_fragment, "", &e) ||
       !screen_.build(shader_sources::screen_vertex, shader_sources::screen_fragment, "", &e) || !dof_.init(&e)) {
     if (error) *error = e;
@@ -63,14 +61,16 @@ bool Renderer::init(std::string* error) {
   return true;
 }
 
-ShaderProgram* Renderer::lit_program(int directional, int point) {
-  directional = std::clamp(directional, 0, shader_sources::kMaxDirectionalLights);
-  point = std::clamp(point, 0, shader_sources::kMaxPointLights);
-  auto& slot = lit_variants_[directional][point];
+ShaderProgram* Renderer::mesh_program(bool lit, bool textured, int directional, int point) {
+  directional = lit ? std::clamp(directional, 0, shader_sources::kMaxDirectionalLights) : 0;
+  point = lit ? std::clamp(point, 0, shader_sources::kMaxPointLights) : 0;
+  auto& slot = mesh_variants_[lit][textured][directional][point];
   if (!slot) {
     auto p = std::make_unique<ShaderProgram>();
-    const std::string defines = "#define LIT 1\n#define DIR_LIGHTS " + std::to_string(directional) +
-                                "\n#define POINT_LIGHTS " + std::to_string(point);
+    std::string defines = "#define DIR_LIGHTS " + std::to_string(directional) + "\n#define POINT_LIGHTS " +
+                          std::to_string(point) + "\n";
+    if (lit) defines += "#define LIT 1\n";
+    if (textured) defines += "#define TEXTURED 1\n";
     std::string error;
     if (!p->build(shader_sources::mesh_vertex, shader_sources::mesh_fragment, defines, &error)) return nullptr;
     slot = std::move(p);
@@ -232,7 +232,8 @@ void Renderer::apply_material_state(const Material& m) {
   glDepthMask(m.depth_write ? GL_TRUE : GL_FALSE);
 }
 
-void Renderer::set_mesh_uniforms(ShaderProgram& p, const RenderScene& scene, const Mat4& view, const Mat4& view_proj) {
+void Renderer::set_mesh_uniforms(ShaderProgram& p, bool lit, const RenderScene& scene, const Mat4& view,
+                                 const Mat4& view_proj) {
   p.use();
   p.set("u_view_proj", view_proj);
   p.set("u_view", view);
@@ -240,7 +241,7 @@ void Renderer::set_mesh_uniforms(ShaderProgram& p, const RenderScene& scene, con
   const FogSettings& fog = scene.fog;
   p.set("u_fog_color", fog.color);
   p.set("u_fog", Vec3(fog.enabled ? 1.0f : 0.0f, fog.start, fog.end));
-  if (&p != lit_) return;
+  if (!lit) return;
   Vec3 dir_to[shader_sources::kMaxDirectionalLights], dir_col[shader_sources::kMaxDirectionalLights];
   Vec4 point_pos[shader_sources::kMaxPointLights];
   Vec3 point_col[shader_sources::kMaxPointLights];
@@ -279,8 +280,8 @@ int count_lights(const RenderScene& scene, LightType type) {
 void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, const Mat4& view, const Mat4& view_proj) {
   opaque_.clear();
   transparent_.clear();
-  lit_ = lit_program(count_lights(scene, LightType::directional), count_lights(scene, LightType::point));
-  if (!lit_) lit_ = unlit_.valid() ? &unlit_ : nullptr;
+  directional_count_ = count_lights(scene, LightType::directional);
+  point_count_ = count_lights(scene, LightType::point);
   const Frustum frustum(view_proj);
   for (const DrawItem& item : scene.items) {
     if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
@@ -346,14 +347,20 @@ void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, co
       std::size_t j = i + 1;
       while (j < list->size() && same_run((*list)[i], (*list)[j])) ++j;
       const Material& m = *(*list)[i].item->material;
-      ShaderProgram* p = is_lit(m.kind()) ? lit_ : &unlit_;
+      const bool lit = is_lit(m.kind()), textured = m.main_texture != nullptr;
+      ShaderProgram* p = mesh_program(lit, textured, directional_count_, point_count_);
+      if (!p) p = mesh_program(false, textured, 0, 0);
+      if (!p) {
+        i = j;
+        continue;
+      }
       if (p != bound) {
-        set_mesh_uniforms(*p, scene, view, view_proj);
+        set_mesh_uniforms(*p, lit, scene, view, view_proj);
         bound = p;
       }
       p->set("u_opaque", opaque_list && !m.blend ? 1.0f : 0.0f);
       apply_material_state(m);
-      glBindTexture(GL_TEXTURE_2D, texture_of(m));
+      if (textured) glBindTexture(GL_TEXTURE_2D, texture_of(m));
       draw_run(list->data() + i, static_cast<int>(j - i), base + static_cast<int>(i));
       i = j;
     }

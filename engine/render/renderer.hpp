@@ -70,18 +70,19 @@ class Renderer {
   void draw_items(const RenderScene& scene, const CameraView& camera, const Mat4& view, const Mat4& view_proj);
   void draw_run(const Visible* first, int count, int instance_base);
   void draw_sky(const CameraView& camera, float aspect);
-  void set_mesh_uniforms(ShaderProgram& p, const RenderScene& scene, const Mat4& view, const Mat4& view_proj);
+  void set_mesh_uniforms(ShaderProgram& p, bool lit, const RenderScene& scene, const Mat4& view, const Mat4& view_proj);
   void draw_screen(const ScreenDrawList& screen, const RenderSurface& surface);
   unsigned texture_of(const Material& m);
   void apply_material_state(const Material& m);
 
   bool ready_ = false;
-  ShaderProgram* lit_program(int directional, int point);
+  // Mesh programs by lit, textured and the number of directional and point
+  // lights, built on first use; null if the driver refuses one.
+  ShaderProgram* mesh_program(bool lit, bool textured, int directional, int point);
 
-  ShaderProgram unlit_, sky_, screen_;
-  // Lit programs by (directional, point) light count, built on first use.
-  std::unique_ptr<ShaderProgram> lit_variants_[5][5];
-  ShaderProgram* lit_ = nullptr;  // the variant for the scene being drawn
+  ShaderProgram sky_, screen_;
+  std::unique_ptr<ShaderProgram> mesh_variants_[2][2][5][5];
+  int directional_count_ = 0, point_count_ = 0;  // of the scene being drawn
   DepthOfFieldPass dof_;
   unsigned instance_vbo_ = 0;
   unsigned empty_vao_ = 0;

@@ -53,7 +53,9 @@ in vec4 v_color;
 in vec3 v_emission;
 in float v_depth;
 
+#ifdef TEXTURED
 uniform sampler2D u_texture;
+#endif
 uniform vec4 u_ambient;
 // Light counts are compiled in (DIR_LIGHTS, POINT_LIGHTS): a loop over a
 // uniform count costs llvmpipe more than the rest of the shader.
@@ -78,7 +80,11 @@ float fog_factor(float d) {
 }
 
 void main() {
+#ifdef TEXTURED
   vec4 albedo = texture(u_texture, v_uv) * v_color;
+#else
+  vec4 albedo = v_color;  // no texture: skip the sampler, the dearest step on llvmpipe
+#endif
   vec3 rgb = albedo.rgb;
 #ifdef LIT
   vec3 n = normalize(v_normal);
