@@ -94,6 +94,7 @@ TEST(Mesh, BlendShapeWeightsMoveVerticesAndBadShapesAreRefused) {
   EXPECT_EQ(m.add_blend_shape(BlendShape{"short", {Vec3(1)}, {}}), -1);
   const int index = m.add_blend_shape(up);
   ASSERT_EQ(index, 0);
+  EXPECT_NEAR(m.bounds().max().y, 1.5f, 1e-6f);  // bounds cover the shape at full weight
   EXPECT_EQ(m.blend_shape_index("up"), 0);
   EXPECT_EQ(m.blend_shape_index("missing"), -1);
   m.set_blend_shape_weight(0, 50);

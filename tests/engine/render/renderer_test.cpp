@@ -199,7 +199,7 @@ TEST_F(RenderTest, EmissionAddsAfterLighting) {
 TEST_F(RenderTest, BlendShapeWeightChangesTheDrawnShape) {
   Mesh quad = make_quad(Vec2(1));
   std::vector<Vec3> grow;
-  for (const Vec3& p : quad.positions) grow.push_back(p * 2.0f);  // doubles the size at weight 100
+  for (const Vec3& p : quad.positions) grow.push_back(p * 2.0f);  // three times the size at weight 100
   ASSERT_EQ(quad.add_blend_shape({"grow", grow, {}}), 0);
   auto white = material(ShaderKind::unlit, Color(1));
   RenderScene scene;
