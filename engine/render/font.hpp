@@ -60,7 +60,6 @@ class Font {
 
  private:
   Font() = default;
-  struct FaceSlot;
   int face_for(char32_t cp);  // index into faces_, -1 if none
   Glyph rasterise(int face, char32_t cp, int pixel_size);
   Glyph make_box(int pixel_size);
