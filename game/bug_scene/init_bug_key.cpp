@@ -5,6 +5,7 @@
 #include "engine/io/png_codec.hpp"
 #include "engine/render/assets.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "game/bug_scene/stock_faces.hpp"
 
 namespace kc::game {
 
@@ -22,7 +23,11 @@ std::shared_ptr<Texture> load_painted_face(const std::string& name, const Textur
   return tex;
 }
 
-void Init_Bug_Key::start() { start_routine(GetTexture()); }
+void Init_Bug_Key::start() {
+  // A scene without a default face still shows a plain key top.
+  if (!map_tex_2d) map_tex_2d = stock_bug_key_face();
+  start_routine(GetTexture());
+}
 
 Routine Init_Bug_Key::GetTexture() {
   co_await wait_end_of_frame();
