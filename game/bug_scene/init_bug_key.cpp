@@ -23,11 +23,12 @@ std::shared_ptr<Texture> load_painted_face(const std::string& name, const Textur
   return tex;
 }
 
-void Init_Bug_Key::start() {
+void Init_Bug_Key::awake() {
   // A scene without a default face still shows a plain key top.
   if (!map_tex_2d) map_tex_2d = stock_bug_key_face();
-  start_routine(GetTexture());
 }
+
+void Init_Bug_Key::start() { start_routine(GetTexture()); }
 
 Routine Init_Bug_Key::GetTexture() {
   co_await wait_end_of_frame();

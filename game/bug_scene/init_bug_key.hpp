@@ -15,6 +15,7 @@ class Init_Bug_Key : public Behaviour {
 
   std::shared_ptr<Texture> map_tex_2d;
 
+  void awake() override;
   void start() override;
   Routine GetTexture();
 };
