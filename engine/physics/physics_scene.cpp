@@ -526,12 +526,17 @@ void PhysicsScene::update_colliders() {
 }
 
 void PhysicsScene::write_back() {
+  // Twice: a body under another body's object is dragged when that one is
+  // written after it, and must be put back where the world has it.
+  for (int pass = 0; pass < 2; ++pass) {
   for (auto& [id, b] : bodies_) {
-    if (!b->rb) continue;
+    if (!b->rb || (pass == 1 && b->type != BodyType::Dynamic)) continue;
     if (b->type == BodyType::Dynamic) {
       const Vec3 p = world_.position(id);
       const Quat q = world_.rotation(id);
-      if (p != b->last_position || q != b->last_rotation) {
+      const bool dragged = b->object->transform().version() != b->seen_version;
+      if (pass == 1 && !dragged) continue;
+      if (p != b->last_position || q != b->last_rotation || dragged) {
         b->last_position = p;
         b->last_rotation = q;
         b->object->transform().set_position_and_rotation(p, q);
@@ -540,7 +545,9 @@ void PhysicsScene::write_back() {
         for (ColliderEntry* c : b->colliders) c->seen_transform = c->c->transform().version();
       }
     }
-    b->rb->world_wrote(world_.velocity(id), world_.angular_velocity(id) * kRad2Deg, world_.is_sleeping(id));
+    if (pass == 0)
+      b->rb->world_wrote(world_.velocity(id), world_.angular_velocity(id) * kRad2Deg, world_.is_sleeping(id));
+  }
   }
 }
 
