@@ -1,5 +1,6 @@
 #include "engine/core/services.hpp"
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -26,6 +27,8 @@ std::int64_t file_time_now() {
   auto since_unix = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
   return (kEpochGap * 1000000LL + since_unix) * 10LL;
 }
+
+void collect_unused_memory() { malloc_trim(0); }
 
 bool is_openable_url(std::string_view url) {
   auto starts = [&](std::string_view p) { return url.size() > p.size() && url.substr(0, p.size()) == p; };

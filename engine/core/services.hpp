@@ -14,6 +14,9 @@ LocalDate local_date();
 // 100-nanosecond ticks since the start of 1601, UTC.
 std::int64_t file_time_now();
 
+// Asks the C library to hand freed memory back (the games call it after big scene work).
+void collect_unused_memory();
+
 // Only http and https addresses with no control characters or spaces pass.
 bool is_openable_url(std::string_view url);
 // Hands the address to the desktop's opener without a shell; the child's pid,

@@ -1,0 +1,79 @@
+// The engine core's costs: a frame of a busy scene, and loading a big one.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/reflection.hpp"
+#include "engine/scene/scene_loader.hpp"
+
+namespace {
+
+using namespace kc;
+
+// A behaviour that does a little per-frame work and keeps a routine running.
+class Bench_Mover : public Behaviour {
+ public:
+  float speed = 1.0f;
+  int ticks = 0;
+  void start() override { start_routine(Tick()); }
+  void update() override { transform().rotate(kUp, speed * dt(), Space::Self); }
+  Routine Tick() {
+    for (;;) {
+      co_await wait_frame();
+      ++ticks;
+      co_await wait_seconds(0.05);
+    }
+  }
+};
+KC_REFLECT(Bench_Mover) { c.field("speed", &Bench_Mover::speed).field("ticks", &Bench_Mover::ticks); }
+
+std::string scene_of(int n) {
+  std::ostringstream s;
+  s << "{\"objects\":[";
+  for (int i = 0; i < n; ++i) {
+    if (i) s << ",";
+    s << "{\"name\":\"O" << i << "\",\"position\":[" << i << ",0,0],\"children\":[{\"name\":\"C\"}],"
+      << "\"components\":[{\"class\":\"Bench_Mover\",\"speed\":" << (i % 7) << "}]}";
+  }
+  s << "]}";
+  return s.str();
+}
+
+std::filesystem::path write_scene(const std::string& text) {
+  auto dir = std::filesystem::temp_directory_path() / "keycube-bench-scenes";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "bench1000.json") << text;
+  return dir;
+}
+
+void BM_FrameOf1000Behaviours(benchmark::State& state) {
+  auto dir = write_scene(scene_of(1000));
+  EngineOptions o;
+  o.scene_dirs = {dir};
+  Engine e(o);
+  std::string err;
+  if (!e.load_scene_now("bench1000", &err)) state.SkipWithError(err.c_str());
+  for (int i = 0; i < 10; ++i) e.frame();
+  for (auto _ : state) e.frame();
+  state.counters["routines"] = static_cast<double>(e.scene()->routines().count());
+}
+BENCHMARK(BM_FrameOf1000Behaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_Load1000Objects(benchmark::State& state) {
+  std::string text = scene_of(1000);
+  EngineOptions o;
+  Engine e(o);
+  for (auto _ : state) {
+    std::string err;
+    auto s = build_scene_from_text(e, text, "bench1000.json", "bench1000", &err);
+    if (!s) state.SkipWithError(err.c_str());
+    s->activate_loaded();
+    benchmark::DoNotOptimize(s.get());
+  }
+}
+BENCHMARK(BM_Load1000Objects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
