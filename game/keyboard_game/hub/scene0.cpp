@@ -7,6 +7,7 @@
 #include "engine/core/services.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
 #include "game/shared/link_settings.hpp"
 
@@ -110,7 +111,8 @@ void Scene0::update() {
   if (has_chosen_keyboard || input().touch_count() == 0) return;
   const Touch& touch = input().touch(0);
   if (touch.phase == TouchPhase::Began) {
-    has_TouchPhaseBegan = true;
+    // A press on a button is the button's, not a tap on the picture behind it.
+    has_TouchPhaseBegan = !ui_takes_point(scene(), touch.position);
     return;
   }
   if (!has_TouchPhaseBegan || touch.phase != TouchPhase::Ended) return;
