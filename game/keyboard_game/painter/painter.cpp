@@ -326,15 +326,9 @@ Routine Painter::Do_Pick_Color() {
         RaycastHit hit;
         if (c) {
           const WorldRay ray = c->screen_point_to_ray(touch.position);
-          if (raycast(scene(), RayQuery{ray.origin, ray.direction}, hit) && hit.object) {
-            auto* r = hit.object->get_component<MeshRenderer>();
-            // Only objects that show a readable texture can be picked from.
-            const Texture* tex = r && r->shared_material() ? r->shared_material()->main_texture.get() : nullptr;
-            if (tex) {
-              const int x = std::clamp(static_cast<int>(hit.texture_coord.x * tex->width()), 0, tex->width() - 1);
-              const int y = std::clamp(static_cast<int>(hit.texture_coord.y * tex->height()), 0, tex->height() - 1);
-              const Color p = tex->pixel_color(x, y);
-              my_clr_1 = Color(p.r, p.g, p.b, 1);
+          if (raycast(scene(), RayQuery{ray.origin, ray.direction}, hit)) {
+            if (auto picked = picked_color(hit)) {
+              my_clr_1 = *picked;
               if (UIImage* img = pick_up_clr_img.get()) img->color = my_clr_1;
             }
           }
@@ -345,6 +339,18 @@ Routine Painter::Do_Pick_Color() {
     }
     co_await wait_end_of_frame();
   }
+}
+
+std::optional<Color> picked_color(const RaycastHit& hit) {
+  Object* o = hit.object.get();
+  if (!o) return std::nullopt;
+  auto* r = o->get_component<MeshRenderer>();
+  const Texture* tex = r && r->shared_material() ? r->shared_material()->main_texture.get() : nullptr;
+  if (!tex) return std::nullopt;
+  const int x = std::clamp(static_cast<int>(hit.texture_coord.x * tex->width()), 0, tex->width() - 1);
+  const int y = std::clamp(static_cast<int>(hit.texture_coord.y * tex->height()), 0, tex->height() - 1);
+  const Color p = tex->pixel_color(x, y);
+  return Color(p.r, p.g, p.b, 1);
 }
 
 KC_REFLECT(Painter) {

@@ -4,6 +4,7 @@
 // spacing between samples, two fingers pan and zoom the camera. Every
 // finished change is one undo state and is saved at once.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -83,5 +84,10 @@ class Painter : public Behaviour {
   const Texture* mask_brush_ = nullptr;
   std::uint64_t mask_brush_version_ = 0;
 };
+
+// The colour under a pick ray's hit: the pixel of the hit object's main
+// texture at the texture coordinate, clamped to the texture (u or v = 1 is
+// the last pixel); nothing when the object shows no texture.
+std::optional<Color> picked_color(const RaycastHit& hit);
 
 }  // namespace kc::game
