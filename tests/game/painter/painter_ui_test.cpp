@@ -303,14 +303,14 @@ TEST(PainterCamera, TwoFingersPanAndZoomWithinTheLimits) {
   c.handle("step");
   // Pinch again and again: zoom out, stopping at 100.
   for (int i = 0; i < 90; ++i) {
-    c.handle("touch 0 began 100 950");
-    c.handle("touch 1 began 900 950");
+    c.handle("touch 0 began 0 950");
+    c.handle("touch 1 began 1080 950");
     c.handle("step");
-    c.handle("touch 0 moved 450 950");
-    c.handle("touch 1 moved 550 950");
+    c.handle("touch 0 moved 539 950");
+    c.handle("touch 1 moved 541 950");
     c.handle("step");
-    c.handle("touch 0 ended 450 950");
-    c.handle("touch 1 ended 550 950");
+    c.handle("touch 0 ended 539 950");
+    c.handle("touch 1 ended 541 950");
     c.handle("step");
   }
   EXPECT_FLOAT_EQ(p.painter->cam_orthographicSize, 100.0f);
