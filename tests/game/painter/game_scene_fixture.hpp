@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/io/png_codec.hpp"
+#include "engine/physics/physics_query.hpp"
 #include "tests/engine/core/engine_fixture.hpp"
 
 namespace kc::test {
@@ -70,6 +71,13 @@ inline std::vector<std::uint8_t> oversized_png_header() {
   const std::uint8_t size[8] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};
   for (int i = 0; i < 8; ++i) bytes[16 + i] = size[i];
   return bytes;
+}
+
+// Whether a ray straight down at `point` from above meets a collider: false
+// in a build without the physics world.
+inline bool ray_down_hits(Engine& e, const Vec3& point) {
+  RaycastHit hit;
+  return raycast(*e.scene(), RayQuery{point + Vec3(0, 20, 0), Vec3(0, -1, 0), 40.0f}, hit);
 }
 
 }  // namespace kc::test
