@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
+#include "engine/core/services.hpp"
 #include "engine/render/assets.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -120,7 +121,8 @@ bool Tex2D_Lib::Auto_Save() {
   if (!map_tex_2d || img_name.empty()) return false;
   if (!write_png_texture(img_name, *map_tex_2d)) return false;
   prefs().set_string(progress_key::count_back_time, count_back_time_value(std::chrono::system_clock::now()));
-  // Memory is released as the last reference goes; nothing to collect here.
+  // Dropped undo copies and faces are freed by now; hand the memory back once per stroke.
+  collect_unused_memory();
   return true;
 }
 
