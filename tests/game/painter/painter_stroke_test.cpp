@@ -91,10 +91,9 @@ TEST_F(PainterStroke, AStrokeEndedUnderTwoFingersIsFinishedByTheNextTouch) {
   handle("touch 0 stationary 580 960");
   handle("touch 1 began 900 300");
   handle("step");
-  handle("touch 0 ended 580 960");
-  handle("touch 1 moved 910 300");
-  handle("step");
+  handle("touch 0 ended 580 960");  // both lift in one two-finger frame
   handle("touch 1 ended 910 300");
+  handle("step");
   handle("step");
   EXPECT_TRUE(painter->is_drawing_key);  // the lift was never seen
   EXPECT_EQ(painter->ctrl_z_num, 0);
