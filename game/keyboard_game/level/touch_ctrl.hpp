@@ -1,0 +1,132 @@
+#pragma once
+// The keyboard level's controller: start-up and free look, the intro, the
+// question loop and the judging of answers, the cube's rolls, the distance
+// markers and goal flag, the sliding square view, the mask panel that leads
+// out of the scene, and the return of the keys with the key choice.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/math.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/text_mesh.hpp"
+#include "engine/ui/ui_elements.hpp"
+
+namespace kc::game {
+
+class Key_Action;
+class Keys_Group;
+class Tex_Collector;
+class Pird_And_Heart_Manager;
+
+class Touch_Ctrl : public Behaviour {
+ public:
+  Ref<Transform> cube_trans;
+  Ref<Transform> cube_trans_dele;
+  Ref<Transform> floor_trans;
+  Ref<Transform> key_focus_root;
+  bool is_cube_roting = false;
+  int rot_point_num = 0;
+  float cube_rot_during = 1.0f;
+  std::vector<Ref<Key_Action>> m_Key_Actions;
+  bool can_cube_rot = false;
+  Ref<Keys_Group> m_Keys_Group;
+  bool change_group_hsv_h = false;
+  float keys_black_clr_tim = 0;
+  float keys_pure_clr_tim = 0;
+  int step_num = 0;
+  int now_collecting_key_num = 0;
+  Ref<Camera> UI_cam;
+  Ref<Camera> Squard_cam;
+  Color cam_bg_clr{0.55f, 0.05f, 0.08f, 1};
+  Ref<UILabel> combo_text;
+  bool key_has_already_back = false;
+  std::array<Ref<TextMesh>, 2> milestones_text;
+  Ref<Transform> mask_panel_trans;
+  bool can_keys_mag = false;
+  bool can_wait_first_touch = false;
+  bool has_first_touch = false;
+  Ref<Object> guide_text_obj;
+  Ref<Transform> keyboard_trans;
+  std::string keyboard_name;
+  Ref<Transform> win_flag_trans;
+  std::string keyboard_num_str;
+  std::vector<Ref<Object>> start_btn_group_objs;
+  Ref<MeshRenderer> hero_cube_render;
+  Ref<Tex_Collector> m_Tex_Collector;
+  Ref<Pird_And_Heart_Manager> m_Pird_And_Heart_Manager;
+  bool is_Start_Judge_Game = false;
+  Ref<Object> Start_Judge_Game_btn;
+  std::array<Ref<Object>, 2> judge_same_btns;
+  std::array<Ref<Transform>, 2> judge_same_btns_aim_poss;
+  int now_judge_answer_is_to_step_num_index = 0;
+  bool player_answer_is_correct = false;
+  int key_answer_num = 0;
+  int pre_key_answer_num_rem = 0;
+  int cube_answer_num = 0;
+  Ref<Key_Action> now_answer_Key_Action;
+  int pird_fly_speed_up_fac = 0;
+
+  void awake() override;
+  void start() override;
+
+  // Bound to on-screen buttons or called by the other level behaviours.
+  void Start_Btn();
+  void Start_Judge_Game();
+  void Judge_Answer(bool is_same);
+  void Squard_View_In_Or_Out(bool is_out);
+  void Switch_Mask_Panel(bool is_out);
+  void Keys_Back_To_Keyboard();
+  void Download_Ads_so_is_directly_be_end();
+  void Finished_Ads();
+  bool Is_keys_has_already_back() { return key_has_already_back; }
+
+  // The feedback wave through the keys after a judged answer.
+  Routine Key_Group_right_wrong_actions(bool is_right);
+
+  // Layer that ray casts skip; every other layer is hit by the key choice.
+  static constexpr int kIgnoreRaycastLayer = 2;
+  // Stock faces that questions use: keys and faces 0..67.
+  static constexpr int kQuestionFaces = 68;
+
+ private:
+  Routine Do_Init();
+  Routine Cube_Action_Ctrl();
+  Routine Do_Rot();
+  Routine Milestone_Change(int posx);
+  Routine Do_Squard_View_In_Or_Out(bool is_out);
+  Routine Do_Switch_Mask_Panel(bool is_out);
+  Routine Do_Keys_Back_To_Keyboard();
+  Routine Do_Choose_Key();
+
+  void show_face(MeshRenderer* rend, int face_index);
+  void show_face_on_key(Key_Action& key, int face_index);
+  Key_Action* key_at(int index) const;
+  void release_answer_key();
+  void pop_away_judge_buttons();
+  void settle_cube();
+  void start_key_return();
+  Transform* camera_root() const;
+
+  // Key choice: lifting, putting back and confirming.
+  void put_back_lifted();
+  bool something_lifted() const;
+  void lift(Object& obj);
+  void confirm_choice(Object& obj);
+  bool choosable(const Object& obj) const;
+
+  RoutineHandle rot_cor_;
+  bool key_return_started_ = false;
+  // State of the key choice.
+  Ref<Object> cam_dele_;
+  Ref<Object> touch_began_select_obj_;
+  Ref<Object> select_obj_;
+  Ref<Transform> select_obj_rem_trans_;
+  Vec3 select_obj_pos_rem_{0};
+  Vec3 select_obj_scal_rem_{0};
+  bool has_chosed_ = false;
+};
+
+}  // namespace kc::game
