@@ -68,13 +68,15 @@ class Painter_UI : public Behaviour {
   Routine GetTexture(Ref<Object> key_obj);
   Routine Do_Save_Snap();
 
+  // The stock face of key n: the scene's list, or one made in code when the list has none.
+  std::shared_ptr<class Texture> stock_face(int n) const;
+
   // True while the snapshot routine runs (its target is alive).
   bool snapshot_running() const { return snap_cor_.running(); }
 
  private:
   void Open_Ensure_UI();
   class Tex2D_Lib* store() const;
-  std::shared_ptr<class Texture> stock_face(int n) const;
   void set_board_label(bool shown);
   RoutineHandle snap_cor_;
 };

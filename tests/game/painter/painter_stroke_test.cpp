@@ -58,11 +58,11 @@ TEST_F(PainterStroke, AFastStrokePaintsAContinuousLineAndIsSavedUndoRestoresIt) 
   EXPECT_FALSE(painter->has_to_wait_draw_action_finished);
   auto saved = read_png_file(*e, "0");
   ASSERT_TRUE(saved);
-  auto stock = generated_stock_face(0);
+  auto stock = ui->stock_face(0);
   // Every point of the line between the first and last sample is painted, in the file too.
   for (int i = 1; i <= 100; ++i) {
     const Vec2 uv = ua + (ub - ua) * (i / 100.0f);
-    const int x = static_cast<int>(uv.x * 512), y = static_cast<int>(uv.y * 512);
+    const int x = static_cast<int>(uv.x * face().width()), y = static_cast<int>(uv.y * face().height());
     EXPECT_NE(face().pixel(x, y), stock->pixel(x, y)) << i;
     EXPECT_LT(png_pixel(*saved, x, y)[0], 60) << i;
   }
@@ -79,7 +79,7 @@ TEST_F(PainterStroke, ATapPaintsNothingAndAddsNoState) {
   handle("tap 540 960");
   run_frames(*e, 4);
   EXPECT_EQ(painter->ctrl_z_num, 0);
-  EXPECT_EQ(face().pixels(), generated_stock_face(0)->pixels());
+  EXPECT_EQ(face().pixels(), ui->stock_face(0)->pixels());
   EXPECT_FALSE(e->files().exists("0"));
 }
 
@@ -112,7 +112,7 @@ TEST_F(PainterStroke, ABrushOfSizeZeroFinishesItsStrokeWithoutPainting) {
   handle("drag 440 960 640 960 5");
   run_frames(*e, 4);
   EXPECT_EQ(painter->ctrl_z_num, 1);
-  EXPECT_EQ(face().pixels(), generated_stock_face(0)->pixels());
+  EXPECT_EQ(face().pixels(), ui->stock_face(0)->pixels());
 }
 
 TEST_F(PainterStroke, LeavingTheKeyDrawsNoLineAcrossTheGap) {
@@ -133,8 +133,8 @@ TEST_F(PainterStroke, LeavingTheKeyDrawsNoLineAcrossTheGap) {
   const Vec2 ub = uv_at(Vec2(600, 1000));
   // Half way between the exit and the re-entry nothing is painted.
   const Vec2 mid = (uv_at(Vec2(520, 960)) + ub) * 0.5f;
-  EXPECT_EQ(pixel_at(face(), mid), pixel_at(*generated_stock_face(0), mid));
-  EXPECT_NE(pixel_at(face(), ua + (uv_at(Vec2(520, 960)) - ua) * 0.5f), pixel_at(*generated_stock_face(0), ua));
+  EXPECT_EQ(pixel_at(face(), mid), pixel_at(*ui->stock_face(0), mid));
+  EXPECT_NE(pixel_at(face(), ua + (uv_at(Vec2(520, 960)) - ua) * 0.5f), pixel_at(*ui->stock_face(0), ua));
 }
 
 TEST_F(PainterStroke, PickingReadsTheColourUnderTheFinger) {

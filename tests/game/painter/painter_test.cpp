@@ -58,7 +58,7 @@ TEST(PainterStore, FirstVisitShowsTheStockFaceWithOneStateAndWritesNothing) {
   s.open();
   ASSERT_TRUE(s.lib());
   EXPECT_EQ(s.lib()->img_name, "0");
-  EXPECT_TRUE(same_pixels(s.face(), *generated_stock_face(0)));
+  EXPECT_TRUE(same_pixels(s.face(), *s.ui->stock_face(0)));
   EXPECT_EQ(s.painter->tex_temp_list.size(), 1u);
   EXPECT_EQ(s.painter->ctrl_z_num, 0);
   EXPECT_FALSE(s.e->files().exists("0"));
@@ -103,7 +103,7 @@ TEST(PainterStore, DamagedOrOversizedFacesFallBackToTheStockFace) {
     c.make(*s.e);
     s.open();
     ASSERT_TRUE(s.lib()->map_tex_2d) << c.what;
-    EXPECT_TRUE(same_pixels(s.face(), *generated_stock_face(0))) << c.what;
+    EXPECT_TRUE(same_pixels(s.face(), *s.ui->stock_face(0))) << c.what;
     EXPECT_EQ(s.painter->tex_temp_list.size(), 1u) << c.what;
   }
 }
@@ -126,14 +126,15 @@ TEST(PainterUndo, FinishedChangesAreSavedAndUndoRestoresThem) {
   s.open();
   const Texture stock_copy(1, 1);
   auto before = s.face().clone();
+  const int cx = s.face().width() / 2, cy = s.face().height() / 2;
   paint_dot(*s.painter, s.face(), Vec2(0.5f, 0.5f), Color(1, 0, 0, 1));
-  EXPECT_EQ(s.face().pixel(256, 256), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(s.face().pixel(cx, cy), (Color32{255, 0, 0, 255}));
   s.painter->Finish_Draw_Action();
   EXPECT_EQ(s.painter->ctrl_z_num, 1);
   EXPECT_EQ(s.e->scene()->find("/Canvas/Undo/Label")->get_component<UILabel>()->text, "撤回\n1");
   auto saved = read_png_file(*s.e, "0");
   ASSERT_TRUE(saved);
-  EXPECT_EQ(png_pixel(*saved, 256, 256), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(png_pixel(*saved, cx, cy), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
   EXPECT_FALSE(s.e->prefs().get_string("count_back_time").empty());
 
   s.painter->Ctrl_Z(false);
@@ -143,10 +144,10 @@ TEST(PainterUndo, FinishedChangesAreSavedAndUndoRestoresThem) {
   // Undo does not write the file.
   EXPECT_TRUE(png_equals(*read_png_file(*s.e, "0"), *s.painter->tex_temp_list[1]));
   s.painter->Ctrl_Z(true);
-  EXPECT_EQ(s.face().pixel(256, 256), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(s.face().pixel(cx, cy), (Color32{255, 0, 0, 255}));
   // The list owns its own copies: painting the face leaves the states alone.
   paint_dot(*s.painter, s.face(), Vec2(0.5f, 0.5f), Color(0, 0, 1, 1));
-  EXPECT_EQ(s.painter->tex_temp_list[1]->pixel(256, 256), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(s.painter->tex_temp_list[1]->pixel(cx, cy), (Color32{255, 0, 0, 255}));
 }
 
 TEST(PainterUndo, TheListKeepsTwentyStepsAndNewChangesDropRedo) {
@@ -163,7 +164,7 @@ TEST(PainterUndo, TheListKeepsTwentyStepsAndNewChangesDropRedo) {
   for (int i = 0; i < 25; ++i) s.painter->Ctrl_Z(false);
   EXPECT_EQ(s.painter->ctrl_z_num, 0);
   EXPECT_EQ(s.painter->shift_ctrl_z_num, 20);
-  EXPECT_FALSE(same_pixels(s.face(), *generated_stock_face(0)));
+  EXPECT_FALSE(same_pixels(s.face(), *s.ui->stock_face(0)));
   EXPECT_TRUE(same_pixels(s.face(), *s.painter->tex_temp_list[0]));
 
   for (int i = 0; i < 17; ++i) s.painter->Ctrl_Z(true);
@@ -216,7 +217,7 @@ TEST(PainterFlip, TwoFlipsTurnTheFaceByHalfATurnAndWriteNoFile) {
 TEST(PainterBrush, StampsStayInsideTheFaceAndEmptyBrushesPaintNothing) {
   PainterScene s;
   s.open();
-  auto stock = generated_stock_face(0);
+  auto stock = s.ui->stock_face(0);
   struct Case { int size; bool paints; };
   for (Case c : {Case{0, false}, Case{-3, false}, Case{1, false}, Case{2, true}, Case{5, true}}) {
     s.lib()->show_face(stock->clone());
@@ -230,9 +231,11 @@ TEST(PainterBrush, StampsStayInsideTheFaceAndEmptyBrushesPaintNothing) {
   s.painter->cube_sizeInPourcent = 8;
   s.painter->Leave_Brush = nullptr;  // a full square brush
   paint_dot(*s.painter, s.face(), Vec2(1, 1), Color(0, 0, 0, 1));
-  EXPECT_EQ(s.face().pixel(511, 511), (Color32{0, 0, 0, 255}));
-  EXPECT_EQ(s.face().pixel(508, 508), (Color32{0, 0, 0, 255}));
-  EXPECT_EQ(s.face().pixel(507, 511), stock->pixel(507, 511));
+  const int W = s.face().width(), H = s.face().height();
+  EXPECT_EQ(s.face().pixel(W - 1, H - 1), (Color32{0, 0, 0, 255}));
+  EXPECT_EQ(s.face().pixel(W - 4, H - 4), (Color32{0, 0, 0, 255}));
+  EXPECT_EQ(s.face().pixel(W - 5, H - 1), stock->pixel(W - 5, H - 1));
+  EXPECT_EQ(s.face().pixel(W - 1, H - 5), stock->pixel(W - 1, H - 5));
 }
 
 TEST(PainterPick, ThePickedPixelIsClampedAndUntexturedHitsAreIgnored) {

@@ -102,10 +102,10 @@ TEST(PainterConfirm, ConfirmedResetWritesTheStockFaceAgain) {
   p.ui->Ensure_UI_Action(1);
   p.frames(3);
   EXPECT_EQ(p.ui->ensure_type, -1);
-  EXPECT_EQ(p.face().pixels(), generated_stock_face(0)->pixels());
+  EXPECT_EQ(p.face().pixels(), p.ui->stock_face(0)->pixels());
   auto saved = read_png_file(*p.e, "0");
   ASSERT_TRUE(saved);
-  EXPECT_TRUE(png_equals(*saved, *generated_stock_face(0)));
+  EXPECT_TRUE(png_equals(*saved, *p.ui->stock_face(0)));
 }
 
 TEST(PainterSave, ConfirmedSaveWritesFaceAndSnapshotShowsBoardAndReleasesTheTarget) {
@@ -229,7 +229,7 @@ TEST(PainterBoard, CollectedKeysShowTheirFacesAroundThePaintedKey) {
   EXPECT_EQ(tex5->width(), 16);
   EXPECT_EQ(tex5->pixel(1, 1), (Color32{0, 0, 250, 255}));
   EXPECT_EQ(s.find("/Board/BoardRoot/6_key@1")->get_component<MeshRenderer>()->shared_material()->main_texture,
-            generated_stock_face(6));
+            p.ui->stock_face(6));
   EXPECT_EQ(s.find("/Board/BoardRoot/7_key@1")->get_component<MeshRenderer>()->shared_material()->main_texture, nullptr);
   EXPECT_EQ(k5->get_component<Rigidbody>(), nullptr);
   EXPECT_EQ(k5->get_component<BoxCollider>(), nullptr);
