@@ -22,6 +22,8 @@ unsigned gl_context_opened() {
   return g_live_id;
 }
 
+void gl_context_made_current(unsigned id) { g_live_id = id; }
+
 void gl_context_closed(unsigned id) {
   if (g_live_id == id) g_live_id = 0;
 }

@@ -11,6 +11,7 @@ namespace kc {
 // its context (a test tearing down, the window closing) never calls GL.
 unsigned gl_live_context_id();
 unsigned gl_context_opened();      // a context became current; returns its id
+void gl_context_made_current(unsigned id);  // an opened context is current again
 void gl_context_closed(unsigned id);
 
 class GlContext {

@@ -50,6 +50,13 @@ void Mesh::recalculate_bounds() {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
+  // Blend shapes at full weight must not be culled as if they were at rest.
+  for (const BlendShape& shape : blend_shapes_) {
+    for (std::size_t i = 0; i < shape.position_deltas.size() && i < positions.size(); ++i) {
+      lo = glm::min(lo, positions[i] + shape.position_deltas[i]);
+      hi = glm::max(hi, positions[i] + shape.position_deltas[i]);
+    }
+  }
   bounds_.center = (lo + hi) * 0.5f;
   bounds_.extents = (hi - lo) * 0.5f;
 }
@@ -74,6 +81,7 @@ int Mesh::add_blend_shape(BlendShape shape) {
   if (!shape.normal_deltas.empty() && shape.normal_deltas.size() != positions.size()) return -1;
   blend_shapes_.push_back(std::move(shape));
   blend_weights_.push_back(0.0f);
+  recalculate_bounds();
   return static_cast<int>(blend_shapes_.size()) - 1;
 }
 

@@ -31,7 +31,7 @@ std::shared_ptr<Texture> Texture::clone() const {
   out->wrap_ = wrap_;
   out->pixels_ = pixels_;
   out->mark_dirty(0, 0, width_, height_);
-  out->pending_ = pending_ || version_ > 0;
+  out->pending_ = true;
   return out;
 }
 

@@ -1,0 +1,72 @@
+#include "engine/app/window.hpp"
+
+#include <SDL.h>
+
+#include "engine/render/gl_context.hpp"
+
+namespace kc {
+
+std::unique_ptr<Window> Window::create(const WindowSettings& s, std::string* error) {
+  auto fail = [&](const char* what) -> std::unique_ptr<Window> {
+    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  const bool had_video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (!had_video && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+  std::unique_ptr<Window> w(new Window());
+  w->owns_video_ = !had_video;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+                                flags);
+  if (!w->window_) return fail("SDL_CreateWindow");
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) return fail("GL 3.3 core context");
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  w->context_id_ = gl_context_opened();
+  w->set_vsync(s.vsync);
+  return w;
+}
+
+Window::~Window() {
+  gl_context_closed(context_id_);
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (owns_video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::drawable_width() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::drawable_height() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+bool Window::set_vsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+
+void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+bool Window::make_current() {
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+  gl_context_made_current(context_id_);
+  return true;
+}
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace kc
