@@ -3,8 +3,10 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "game/keyboard_game/level/ads_ctrl.hpp"
 #include "game/keyboard_game/level/pird.hpp"
 #include "game/keyboard_game/level/scal_action.hpp"
+#include "game/keyboard_game/level/touch_ctrl.hpp"
 
 namespace kc::game {
 
@@ -21,6 +23,15 @@ Transform* Pird_And_Heart_Manager::make_heart(const Vec3& pos) {
 void Pird_And_Heart_Manager::pop_heart(Transform& heart) {
   scal_action_of(heart.object()).Do_Scal(true, true, false);
   if (des_heart_smoke) scene().spawn(*des_heart_smoke, heart.position(), rng().rotation());
+}
+
+void Pird_And_Heart_Manager::start() {
+  // The scene fragment that holds the manager may leave the level's own
+  // objects unset; the cube and the end panel are then the level's.
+  if (!hero_cube_trans)
+    if (auto* tc = scene().find_instance<Touch_Ctrl>()) hero_cube_trans = tc->cube_trans;
+  if (!ads_page_obj)
+    if (auto* ads = scene().find_instance<Ads_Ctrl>()) ads_page_obj = &ads->object();
 }
 
 void Pird_And_Heart_Manager::Create_Hearts() {

@@ -31,6 +31,7 @@ class Pird_And_Heart_Manager : public Behaviour {
   Ref<Object> ads_page_obj;
   int is_settle_state = 0;
 
+  void start() override;
   void fixed_update() override;
   void update() override;
 
