@@ -1,0 +1,27 @@
+#pragma once
+// Puts the face painted for the bug's key (data file "0_bug") on the key's
+// model; the scene's default face stays when nothing readable was painted.
+#include <memory>
+#include <string>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/render/texture.hpp"
+
+namespace kc::game {
+
+class Init_Bug_Key : public Behaviour {
+ public:
+  inline static const std::string kFaceFile = "0_bug";
+
+  std::shared_ptr<Texture> map_tex_2d;
+
+  void awake() override;
+  void start() override;
+  Routine GetTexture();
+};
+
+// The painted face in a new texture, or null when the file is missing or
+// does not decode as a picture.
+std::shared_ptr<Texture> load_painted_face(const std::string& name, const Texture* stock);
+
+}  // namespace kc::game
