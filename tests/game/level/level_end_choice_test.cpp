@@ -102,7 +102,8 @@ TEST(LevelChoice, TappingAnotherKeyPutsTheFirstBackAndLiftsTheOther) {
   ASSERT_TRUE(c.lifted(a));
   c.tap(b);
   EXPECT_FALSE(c.lifted(a));
-  EXPECT_EQ(a.transform().position(), a_pos);
+  // Back where it was lifted from (the board itself may still drift a little).
+  EXPECT_LT(glm::length(a.transform().position() - a_pos), 1e-3f);
   EXPECT_EQ(a.transform().local_scale(), a_scale);
   ASSERT_TRUE(c.lifted(b));
   c.tap(b);
@@ -165,15 +166,21 @@ TEST(LevelChoice, TheKeyboardBodyIsChosenForPaintingWithoutCounting) {
   OPEN_CHOICE_OR_SKIP(c);
   Object* body = c.r.scene().find("/" + c.r.tc().keyboard_name);
   ASSERT_NE(body, nullptr);
-  // The rim above the top row belongs to the body alone.
+  // The rim above the top row belongs to the body alone; the lifted body
+  // comes closer and grows, so the rim is looked for before each tap.
+  auto rim = [&](Vec2& p) {
+    const Transform& t = body->transform();
+    for (float y = 3.7f; y < 4.6f; y += 0.05f) {
+      p = c.screen_of(t.position() + Vec3(c.r.tc().cube_trans->position().x - t.position().x, y * t.local_scale().y, 0.4f));
+      if (c.hit_at(p) == body) return true;
+    }
+    return false;
+  };
   Vec2 p{0, 0};
-  bool found = false;
-  for (float y = 3.7f; y < 4.3f && !found; y += 0.05f) {
-    p = c.screen_of(body->transform().position() + Vec3(c.r.tc().cube_trans->position().x - body->transform().position().x, y, 0.4f));
-    found = c.hit_at(p) == body;
-  }
-  ASSERT_TRUE(found);
+  ASSERT_TRUE(rim(p));
   c.tap(p);
+  ASSERT_TRUE(c.lifted(*body));
+  ASSERT_TRUE(rim(p));
   c.tap(p);
   PreferenceStore& ps = c.r.engine().prefs();
   EXPECT_EQ(ps.get_int("83"), 1);
