@@ -3,7 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/engine.hpp"
 #include "engine/render/gl_context.hpp"
+#include "engine/render/render_module.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh_builder.hpp"
 #include "engine/render/render_target.hpp"
@@ -116,5 +123,67 @@ void BM_ReadBack1080x1920(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadBack1080x1920)->ArgName("top_first")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same kind of frame through the scene path: a scene description with
+// 100 lit meshes, a light, fog, a sky and a canvas of labels, run by the
+// engine with the UI and drawing layers, one drawn frame per iteration.
+std::string level_scene() {
+  const char* meshes[] = {"keycap", "cube", "sphere", "capsule"};
+  std::string objects =
+      R"({"name":"Camera","position":[0,8,-6],"rotation":[40,0,0],"components":[{"class":"Camera","is_main":true,"clear":0}]},)"
+      R"({"name":"Sun","rotation":[60,30,0],"components":[{"class":"Light"}]},)"
+      R"({"name":"Look","components":[{"class":"RenderSettings","fog":true,"fog_start":10,"fog_end":40,"sky":{"shader":"sky"}}]},)";
+  for (int i = 0; i < 100; ++i) {
+    char buf[256];
+    const kc::Color c = kc::hsv_to_rgb(i / 100.0f, 0.6f, 0.9f);
+    std::snprintf(buf, sizeof buf,
+                  R"({"name":"M%d","position":[%g,0.25,%g],"components":[{"class":"MeshRenderer","mesh":"%s","material":{"color":[%g,%g,%g,1]}}]},)",
+                  i, (i % 10) * 1.3 - 6, (i / 10) * 1.3 + 2, meshes[i % 4], c.r, c.g, c.b);
+    objects += buf;
+  }
+  objects +=
+      R"({"name":"Canvas","components":[{"class":"Canvas"}],"children":[)"
+      R"({"name":"Bar","components":[{"class":"UIRect","anchor":[0.5,1],"pivot":[0.5,1],"size":[1080,160]},{"class":"UIImage","color":[0,0,0,0.5]}]},)"
+      R"({"name":"Score","components":[{"class":"UIRect","anchor":[0.5,1],"pivot":[0.5,1],"size":[1040,160]},{"class":"UILabel","text":"开始 第3关  Score 12345","font_size":64,"color":[1,1,1,1],"alignment":3}]},)"
+      R"({"name":"Hint","components":[{"class":"UIRect","anchor":[0.5,0],"pivot":[0.5,0],"anchored_position":[0,200],"size":[1000,240]},{"class":"UILabel","text":"触摸屏幕开始\nTouch to start","font_size":64,"color":[1,0.9,0.4,1]}]},)"
+      R"({"name":"Go","components":[{"class":"UIRect","anchored_position":[0,-300],"size":[400,160]},{"class":"UIImage","color":[0.3,0.6,0.95,1]},{"class":"UIButton"}]}]})";
+  return R"({"objects":[)" + objects + "]}";
+}
+
+void BM_SceneFrame100LitMeshesWithUi(benchmark::State& state) {
+  kc::EngineOptions o;
+  o.screen_width = static_cast<int>(state.range(0));
+  o.screen_height = static_cast<int>(state.range(1));
+  kc::Engine engine(o);
+  const auto dir = std::filesystem::path(engine.files().root()) / "scenes";
+  std::filesystem::create_directories(dir);
+  if (std::FILE* f = std::fopen((dir / "bench_level.json").c_str(), "wb")) {
+    const std::string text = level_scene();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  engine.scene_dirs().insert(engine.scene_dirs().begin(), dir);
+  engine.add_module(std::make_unique<kc::UiSystem>());
+  auto rm = std::make_unique<kc::RenderModule>();
+  kc::RenderModule* render = rm.get();
+  std::string error;
+  if (!rm->init_headless(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine.add_module(std::move(rm));
+  if (!engine.load_scene_now("bench_level", &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    engine.request_draw();
+    engine.frame();
+    benchmark::DoNotOptimize(render->offscreen()->read_pixels(0, 0, 1, 1));
+  }
+  state.counters["draw_calls"] = render->last_stats().draw_calls;
+  state.counters["ui_quads"] = render->last_stats().ui_quads;
+}
+BENCHMARK(BM_SceneFrame100LitMeshesWithUi)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 }  // namespace

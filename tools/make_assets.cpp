@@ -7,8 +7,6 @@
 //   same keyboard layout, so the slots and the faces cannot disagree.
 //
 // Output is deterministic: no clocks, no unseeded randomness.
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "engine/io/png_codec.hpp"
+#include "engine/render/font.hpp"
 
 namespace fs = std::filesystem;
 
@@ -196,50 +195,46 @@ bool write_png(const Image& img, const fs::path& path) {
 
 // ------------------------------------------------------------------ text ---
 
+// Legends are drawn with the engine's font, bold where the machine has it.
 class Lettering {
  public:
   Lettering() {
-    if (FT_Init_FreeType(&lib_) != 0) return;
-    const std::string path = find_font();
-    if (!path.empty() && FT_New_Face(lib_, path.c_str(), 0, &face_) != 0) face_ = nullptr;
+    const std::string path = find_bold_font();
+    if (!path.empty()) font_ = kc::Font::open(kc::FontFile{path, 0});
+    if (!font_) font_ = kc::Font::default_font();
   }
-  ~Lettering() {
-    if (face_) FT_Done_Face(face_);
-    if (lib_) FT_Done_FreeType(lib_);
-  }
-  bool ok() const { return face_ != nullptr; }
+  bool ok() const { return font_ != nullptr; }
   static size_t glyph_count(const std::string& s) { return decode(s).size(); }
 
   // Draws UTF-8 text centred on (cx, cy), shrunk until it fits max_w.
   void draw_centred(Image& img, const std::string& text, float cx, float cy, int px, float max_w, Rgba c) {
-    if (!face_ || text.empty()) return;
+    if (!font_ || text.empty()) return;
     std::vector<char32_t> cps = decode(text);
     for (; px > 8; px -= 2)
       if (measure(cps, px) <= max_w) break;
-    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px));
     const float width = measure(cps, px);
     // Centre the cap height on cy.
-    const float asc = static_cast<float>(face_->size->metrics.ascender) / 64.0f;
-    const float cap = asc * 0.72f;
+    const float cap = font_->metrics(px).ascender * 0.72f;
     float pen = cx - width * 0.5f;
     const float baseline = cy + cap * 0.5f;
     for (char32_t cp : cps) {
-      if (FT_Load_Char(face_, cp, FT_LOAD_RENDER) != 0) continue;
-      FT_GlyphSlot g = face_->glyph;
-      const FT_Bitmap& bm = g->bitmap;
-      const int x0 = static_cast<int>(std::lround(pen)) + g->bitmap_left;
-      const int y0 = static_cast<int>(std::lround(baseline)) - g->bitmap_top;
-      for (unsigned row = 0; row < bm.rows; ++row)
-        for (unsigned col = 0; col < bm.width; ++col) {
-          const float cover = bm.buffer[row * static_cast<unsigned>(bm.pitch) + col] / 255.0f;
-          img.blend(x0 + static_cast<int>(col), y0 + static_cast<int>(row), c, cover);
-        }
-      pen += static_cast<float>(g->advance.x) / 64.0f;
+      const kc::Glyph& g = font_->glyph(cp, px);
+      if (g.page) {
+        const int x0 = static_cast<int>(std::lround(pen + g.bearing_x));
+        const int y0 = static_cast<int>(std::lround(baseline - g.bearing_y));
+        for (int row = 0; row < g.height; ++row)
+          for (int col = 0; col < g.width; ++col) {
+            // The atlas keeps its row 0 at the bottom.
+            const kc::Color32 t = g.page->pixel(g.atlas_x + col, g.atlas_y + g.height - 1 - row);
+            img.blend(x0 + col, y0 + row, c, t.a / 255.0f);
+          }
+      }
+      pen += g.advance;
     }
   }
 
  private:
-  static std::string find_font() {
+  static std::string find_bold_font() {
     std::string found;
     if (!FcInit()) return found;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
@@ -268,15 +263,12 @@ class Lettering {
     return out;
   }
   float measure(const std::vector<char32_t>& cps, int px) {
-    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px));
     float w = 0;
-    for (char32_t cp : cps)
-      if (FT_Load_Char(face_, cp, FT_LOAD_DEFAULT) == 0) w += static_cast<float>(face_->glyph->advance.x) / 64.0f;
+    for (char32_t cp : cps) w += font_->glyph(cp, px).advance;
     return w;
   }
 
-  FT_Library lib_ = nullptr;
-  FT_Face face_ = nullptr;
+  std::shared_ptr<kc::Font> font_;
 };
 
 // ----------------------------------------------------------------- faces ---

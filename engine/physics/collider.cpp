@@ -2,6 +2,8 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/reflection.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/physics/physics_scene.hpp"
 #include "engine/render/assets.hpp"
 #include "engine/render/mesh_renderer.hpp"
 
@@ -11,6 +13,11 @@ std::shared_ptr<Mesh> MeshCollider::effective_mesh() const {
   if (mesh) return mesh;
   auto* r = object().get_component<MeshRenderer>();
   return r ? r->mesh : nullptr;
+}
+
+void Collider::on_activate() { scene().service<PhysicsScene>().add_collider(*this); }
+void Collider::on_deactivate() {
+  if (auto* p = scene().find_service<PhysicsScene>()) p->remove_collider(*this);
 }
 
 bool PhysicsSettings::layers_collide(int a, int b) const {

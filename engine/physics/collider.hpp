@@ -24,6 +24,8 @@ class Collider : public Component {
   // Grows whenever a setting that shapes the collider changes, so the world rebuilds it.
   unsigned long long version() const { return version_; }
   void changed() { ++version_; }
+  void on_activate() override;
+  void on_deactivate() override;
 
  private:
   unsigned long long version_ = 1;

@@ -1,9 +1,16 @@
 #include "engine/physics/configurable_joint.hpp"
 
 #include "engine/core/reflection.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/physics/physics_scene.hpp"
 #include "engine/physics/rigidbody.hpp"
 
 namespace kc {
+
+void ConfigurableJoint::on_activate() { scene().service<PhysicsScene>().add_joint(*this); }
+void ConfigurableJoint::on_deactivate() {
+  if (auto* p = scene().find_service<PhysicsScene>()) p->remove_joint(*this);
+}
 
 KC_REFLECT(ConfigurableJoint) {
   auto shaping = [](auto member) {

@@ -24,6 +24,8 @@ class ConfigurableJoint : public Component {
   unsigned long long version() const { return version_; }
   void changed() { ++version_; }
   void set_target_rotation(const Quat& q) { target_rotation = q; }
+  void on_activate() override;
+  void on_deactivate() override;
 
  private:
   unsigned long long version_ = 1;

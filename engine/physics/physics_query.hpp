@@ -29,8 +29,9 @@ struct RayQuery {
   Vec3 origin{0};
   Vec3 direction{0, 0, 1};
   float max_distance = std::numeric_limits<float>::infinity();
-  int layer_mask = -1;
+  int layer_mask = -1;     // bit n: objects on layer n
   bool hit_triggers = false;
+  bool hit_back_faces = false;
 };
 
 bool raycast(Scene& scene, const RayQuery& q, RaycastHit& hit);

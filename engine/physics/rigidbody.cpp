@@ -2,6 +2,8 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/reflection.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/physics/physics_scene.hpp"
 
 namespace kc {
 
@@ -68,6 +70,11 @@ void Rigidbody::set_constraints(int flags) {
 }
 
 void Rigidbody::wake_up() { pending_.wake = true; }
+
+void Rigidbody::on_activate() { scene().service<PhysicsScene>().add_body(*this); }
+void Rigidbody::on_deactivate() {
+  if (auto* p = scene().find_service<PhysicsScene>()) p->remove_body(*this);
+}
 
 KC_REFLECT(Rigidbody) {
   auto settings = [](auto member) {

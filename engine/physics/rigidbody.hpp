@@ -5,10 +5,9 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "engine/physics/physics_types.hpp"
 
 namespace kc {
-
-enum class ForceMode { Force = 0, Acceleration = 1, Impulse = 2, VelocityChange = 3 };
 
 namespace freeze {
 inline constexpr int PositionX = 2, PositionY = 4, PositionZ = 8;
@@ -51,6 +50,8 @@ class Rigidbody : public Component {
     std::vector<std::pair<Vec3, Vec3>> forces_at;  // force, world point
   };
   Pending& pending() { return pending_; }
+  void on_activate() override;
+  void on_deactivate() override;
   void world_wrote(const Vec3& v, const Vec3& w, bool sleeping) { velocity_ = v; angular_velocity_ = w; sleeping_ = sleeping; }
 
  private:

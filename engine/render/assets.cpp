@@ -115,7 +115,16 @@ Json Codec<std::shared_ptr<Texture>>::to_json(const std::shared_ptr<Texture>& t)
 
 void Codec<std::shared_ptr<Texture>>::from_json(std::shared_ptr<Texture>& t, const Json& j, const RefResolver*) {
   if (j.is_null()) { t = nullptr; return; }
-  if (!j.is_string()) throw FieldError("expected a texture file name, got " + describe_json_type(j));
+  if (j.is_object() && j.contains("width") && j.contains("height")) {
+    // A blank picture made at load time (a camera's target, a canvas to paint on).
+    int w = 0, h = 0;
+    Codec<int>::from_json(w, j.at("width"), nullptr);
+    Codec<int>::from_json(h, j.at("height"), nullptr);
+    if (w < 1 || h < 1 || w > 4096 || h > 4096) throw FieldError("texture width and height must be 1..4096");
+    t = Texture::make(w, h, false);
+    return;
+  }
+  if (!j.is_string()) throw FieldError("expected a texture file name or {width, height}, got " + describe_json_type(j));
   auto tex = load_texture_asset(j.get<std::string>());
   if (!tex) throw FieldError("no readable texture asset \"" + j.get<std::string>() + "\"");
   t = tex;

@@ -94,6 +94,7 @@ KC_REFLECT(Camera) {
       .field("depth", &Camera::depth)
       .field("culling_mask", &Camera::culling_mask)
       .field("is_main", &Camera::is_main)
+      .field("target_texture", &Camera::target_texture)
       .property<bool>("enabled", [](const Camera& r) { return r.enabled(); }, [](Camera& r, const bool& v) { r.set_enabled(v); });
 }
 

@@ -1,0 +1,426 @@
+#include "engine/render/render_module.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "engine/app/app.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/gl_context.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/mesh_builder.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_mesh.hpp"
+#include "engine/ui/ui_elements.hpp"
+
+namespace kc {
+
+namespace {
+
+ClearMode clear_mode(CameraClear c) {
+  switch (c) {
+    case CameraClear::Sky: return ClearMode::sky;
+    case CameraClear::Color: return ClearMode::color;
+    case CameraClear::Depth: return ClearMode::depth_only;
+    case CameraClear::Nothing: return ClearMode::nothing;
+  }
+  return ClearMode::color;
+}
+
+void alignment_of(TextAnchor a, HAlign& h, VAlign& v) {
+  const int i = static_cast<int>(a);
+  h = i % 3 == 0 ? HAlign::left : i % 3 == 1 ? HAlign::center : HAlign::right;
+  v = i / 3 == 0 ? VAlign::top : i / 3 == 1 ? VAlign::middle : VAlign::bottom;
+}
+
+bool covers_surface(const CameraView& v) {
+  return v.clear != ClearMode::nothing && v.clear != ClearMode::depth_only && v.viewport.x <= 0 && v.viewport.y <= 0 &&
+         v.viewport.x + v.viewport.width >= 1 && v.viewport.y + v.viewport.height >= 1;
+}
+
+// Offsets of the copies that make a text outline, in units of its width.
+constexpr Vec2 kOutlineOffsets[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+
+}  // namespace
+
+RenderModule::RenderModule() = default;
+RenderModule::~RenderModule() {
+  // GPU objects free themselves only while their context is alive; with the
+  // shared headless context make sure it is the current one.
+  if (headless_) headless_->make_current();
+}
+
+bool RenderModule::init_headless(std::string* error) {
+  headless_ = GlContext::shared_headless(error);
+  if (!headless_) return false;
+  window_ = false;
+  return renderer_.init(error);
+}
+
+bool RenderModule::init_current_context(std::string* error) {
+  headless_ = nullptr;
+  window_ = true;
+  return renderer_.init(error);
+}
+
+void RenderModule::set_window_size(int width, int height) {
+  window_w_ = width;
+  window_h_ = height;
+}
+
+bool RenderModule::make_current() { return headless_ ? headless_->make_current() : true; }
+
+bool RenderModule::ensure_offscreen(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (offscreen_ && offscreen_->width() == width && offscreen_->height() == height) return true;
+  if (offscreen_) return offscreen_->resize(width, height);
+  offscreen_ = RenderTarget::create(width, height);
+  return offscreen_ != nullptr;
+}
+
+void RenderModule::draw(Engine& engine, Scene& scene, bool needed) {
+  if (!needed || !ready() || !make_current()) return;
+  if (window_) {
+    render_frame(engine, scene, RenderSurface{0, window_w_, window_h_});
+    return;
+  }
+  const Screen& s = engine.screen();
+  if (!ensure_offscreen(s.width, s.height)) return;
+  render_frame(engine, scene, RenderSurface::of(*offscreen_));
+}
+
+bool RenderModule::capture(Engine& engine, Scene& scene, std::vector<std::uint8_t>& rgba, int& width, int& height,
+                           std::string* error) {
+  if (!ready() || !make_current()) {
+    if (error) *error = "the drawing layer has no GL context";
+    return false;
+  }
+  const Screen& s = engine.screen();
+  if (!ensure_offscreen(s.width, s.height)) {
+    if (error) *error = "could not make an offscreen picture of " + std::to_string(s.width) + "x" + std::to_string(s.height);
+    return false;
+  }
+  render_frame(engine, scene, RenderSurface::of(*offscreen_));
+  rgba = offscreen_->read_rgba_top_first();
+  width = offscreen_->width();
+  height = offscreen_->height();
+  return !rgba.empty();
+}
+
+void RenderModule::render_frame(Engine& engine, Scene& scene, const RenderSurface& surface) {
+  ++frame_;
+  stats_ = {};
+  collect(engine, scene);
+  render_targets();
+  const bool covered = std::any_of(views_.begin(), views_.end(), covers_surface);
+  if (!covered) {
+    // Nothing paints the whole screen: start from black, not last frame.
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, surface.width, surface.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  renderer_.render(scene_, views_, surface, &ui_);
+  stats_.cameras += static_cast<int>(views_.size());
+  stats_.draw_calls += renderer_.last_stats().draw_calls;
+  stats_.instances += renderer_.last_stats().instances;
+  stats_.ui_quads = static_cast<int>(ui_.quads().size());
+  prune();
+}
+
+void RenderModule::render_targets() {
+  std::stable_sort(target_views_.begin(), target_views_.end(),
+                   [](const TargetCamera& a, const TargetCamera& b) { return a.view.depth < b.view.depth; });
+  for (TargetCamera& t : target_views_) {
+    Texture& tex = *t.camera->target_texture;
+    auto& rt = targets_[t.camera];
+    if (!rt) rt = RenderTarget::create(tex.width(), tex.height());
+    else if (rt->width() != tex.width() || rt->height() != tex.height()) rt->resize(tex.width(), tex.height());
+    if (!rt) continue;
+    t.view.target = rt.get();
+    renderer_.render(scene_, std::span<const CameraView>(&t.view, 1), RenderSurface::of(*rt));
+    ++stats_.cameras;
+    stats_.draw_calls += renderer_.last_stats().draw_calls;
+    stats_.instances += renderer_.last_stats().instances;
+    // Back into the texture's pixels (bottom row first), so game code can
+    // read them and materials showing the texture get the new picture.
+    if (rt->read_pixels_into(readback_) && tex.set_pixels(readback_)) tex.apply();
+  }
+}
+
+RenderModule::Cached& RenderModule::cached(const Component& c) {
+  Cached& e = cache_[&c];
+  e.seen = frame_;
+  return e;
+}
+
+void RenderModule::prune() {
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.seen != frame_) it = cache_.erase(it);
+    else ++it;
+  }
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    bool used = std::any_of(target_views_.begin(), target_views_.end(), [&](const TargetCamera& t) { return t.camera == it->first; });
+    if (!used) it = targets_.erase(it);
+    else ++it;
+  }
+}
+
+Mesh* RenderModule::sprite_mesh(const Vec2& size, const Vec2& pivot) {
+  // Quantised to 1/1024 so equal sprites share one mesh (and one instanced draw).
+  auto q = [](float f) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(f * 1024.0f)) & 0xffff); };
+  const std::uint64_t key = q(size.x) | q(size.y) << 16 | q(pivot.x) << 32 | q(pivot.y) << 48;
+  auto& m = sprite_meshes_[key];
+  if (!m) m = std::make_unique<Mesh>(make_sprite_quad(size, pivot));
+  return m.get();
+}
+
+void RenderModule::collect(Engine& engine, Scene& scene) {
+  scene_.clear();
+  views_.clear();
+  target_views_.clear();
+  ui_.clear();
+  if (RenderSettings* rs = RenderSettings::of(scene); rs && rs->is_active_and_enabled()) {
+    scene_.ambient = rs->ambient;
+    scene_.fog = {rs->fog, rs->fog_color, rs->fog_start, rs->fog_end};
+  } else {
+    scene_.ambient = RenderSettings().ambient;
+    scene_.fog = {};
+  }
+  for (Component* c : scene.components()) {
+    if (!c || !c->is_active_and_enabled() || c->pending_removal()) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      if (!mr->mesh) continue;
+      const Material* m = mr->shared_material() ? mr->shared_material().get() : &default_material_;
+      scene_.add(mr->mesh.get(), m, mr->transform().local_to_world(), mr->object().layer());
+    } else if (auto* l = dynamic_cast<Light*>(c)) {
+      LightData d;
+      d.type = l->kind == LightKind::Point ? LightType::point : LightType::directional;
+      d.position = l->transform().position();
+      d.direction = l->transform().forward();
+      d.color = l->color;
+      d.intensity = l->intensity;
+      d.range = l->range;
+      scene_.lights.push_back(d);
+    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+      collect_camera(scene, *cam);
+    } else if (dynamic_cast<SpriteRenderer*>(c)) {
+      add_sprite(*c);
+    } else if (dynamic_cast<TextMesh*>(c) || dynamic_cast<RichText3D*>(c)) {
+      add_text(*c);
+    }
+  }
+  add_screen_ui(engine, scene);
+}
+
+void RenderModule::collect_camera(Scene& scene, Camera& cam) {
+  CameraView v;
+  v.position = cam.transform().position();
+  v.rotation = cam.transform().rotation();
+  v.orthographic = cam.orthographic;
+  v.field_of_view = cam.field_of_view;
+  v.orthographic_size = cam.orthographic_size;
+  v.near_clip = cam.near_clip;
+  v.far_clip = cam.far_clip;
+  v.viewport = {cam.viewport.x, cam.viewport.y, cam.viewport.z, cam.viewport.w};
+  v.clear = clear_mode(cam.clear);
+  v.background = cam.background;
+  RenderSettings* rs = RenderSettings::of(scene);
+  v.sky = rs && rs->sky ? rs->sky.get() : nullptr;
+  v.depth = cam.depth;
+  v.culling_mask = static_cast<std::uint32_t>(cam.culling_mask);
+  const PostEffects* fx = cam.object().get_component<PostEffects>();
+  if (!fx && &cam == Camera::main(scene)) fx = scene.find_instance<PostEffects>();
+  if (fx && fx->is_active_and_enabled() && fx->depth_of_field)
+    v.depth_of_field = {true, fx->focus_distance, fx->focus_range, fx->blur_radius};
+  if (cam.target_texture) target_views_.push_back({v, &cam});
+  else views_.push_back(v);
+}
+
+void RenderModule::add_sprite(Component& c) {
+  auto& s = static_cast<SpriteRenderer&>(c);
+  Cached& e = cached(c);
+  if (!e.material) e.material = std::make_unique<Material>(ShaderKind::sprite);
+  e.material->main_texture = s.sprite;
+  e.material->set_color(s.color);
+  scene_.add(sprite_mesh(s.size, s.pivot), e.material.get(), s.transform().local_to_world(), s.object().layer());
+}
+
+void RenderModule::add_text(Component& c) {
+  if (!font_tried_) {
+    font_ = Font::default_font();
+    font_tried_ = true;
+  }
+  if (!font_) return;
+  std::string text;
+  Color face, outline;
+  float outline_width = 0, world_per_pixel = 0;
+  TextStyle style;
+  TextAnchor anchor;
+  if (auto* t = dynamic_cast<TextMesh*>(&c)) {
+    text = t->text;
+    face = t->color;
+    style.size = static_cast<float>(std::clamp(t->font_size, Font::kMinPixelSize, Font::kMaxPixelSize));
+    style.line_spacing = t->line_spacing;
+    anchor = t->anchor;
+    world_per_pixel = t->character_size / 10.0f;
+  } else {
+    auto& r = static_cast<RichText3D&>(c);
+    text = r.text;
+    face = r.face_color;
+    outline = r.outline_color;
+    style.size = 64;
+    anchor = r.anchor;
+    const float line = font_->metrics(64).line_height;
+    world_per_pixel = line > 0 ? r.font_size / line : 0;
+    // The outline's width is a fraction of the line height.
+    outline_width = std::max(0.0f, r.outline_width) * r.font_size * 0.1f;
+  }
+  if (text.empty() || world_per_pixel <= 0) return;
+  alignment_of(anchor, style.h_align, style.v_align);
+  Cached& e = cached(c);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "|%g|%g|%d|%g", style.size, style.line_spacing, static_cast<int>(anchor), world_per_pixel);
+  std::string key = text + buf;
+  if (e.text.key != key) {
+    e.text.key = std::move(key);
+    e.text.parts = build_text_meshes(*font_, text, style, world_per_pixel, Color(1));
+    e.text.materials.clear();
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto& p : e.text.parts) {
+        auto m = std::make_unique<Material>(ShaderKind::text);
+        m->main_texture = p.page;
+        e.text.materials.push_back(std::move(m));
+      }
+  }
+  const Mat4 model = c.transform().local_to_world();
+  const int layer = c.object().layer();
+  const std::size_t n = e.text.parts.size();
+  if (outline_width > 0 && outline.a > 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+      Material& m = *e.text.materials[n + i];
+      m.set_color(outline);
+      m.render_queue = render_queue::transparent;
+      for (const Vec2& o : kOutlineOffsets) {
+        // Slightly behind the face (the text faces -z) so the face draws over it.
+        const Mat4 shifted = model * glm::translate(Mat4(1), Vec3(o * outline_width, outline_width * 0.05f));
+        scene_.add(&e.text.parts[i].mesh, &m, shifted, layer);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Material& m = *e.text.materials[i];
+    m.set_color(face);
+    m.render_queue = render_queue::transparent + 1;  // after its outline
+    scene_.add(&e.text.parts[i].mesh, &m, model, layer);
+  }
+}
+
+void RenderModule::add_screen_ui(Engine& engine, Scene& scene) {
+  // Each element draws in its nearest canvas; canvases by sort order, then tree order.
+  struct CanvasList {
+    const Canvas* canvas;
+    std::vector<Object*> objects;
+  };
+  std::vector<CanvasList> lists;
+  std::map<const Object*, std::size_t> index_of_canvas_object;
+  for (Object* o : scene.objects_in_tree_order()) {
+    if (!o->active_in_hierarchy()) continue;
+    const Canvas* canvas = nullptr;
+    const Object* canvas_object = nullptr;
+    for (const Transform* t = &o->transform(); t; t = t->parent())
+      if (auto* cv = t->object().get_component<Canvas>()) {
+        canvas = cv;
+        canvas_object = &t->object();
+        break;
+      }
+    if (!canvas || !canvas->enabled()) continue;
+    auto [it, fresh] = index_of_canvas_object.try_emplace(canvas_object, lists.size());
+    if (fresh) lists.push_back({canvas, {}});
+    lists[it->second].objects.push_back(o);
+  }
+  if (lists.empty()) return;
+  std::stable_sort(lists.begin(), lists.end(),
+                   [](const CanvasList& a, const CanvasList& b) { return a.canvas->sort_order < b.canvas->sort_order; });
+  if (!font_tried_) {
+    font_ = Font::default_font();
+    font_tried_ = true;
+  }
+  for (const CanvasList& l : lists)
+    for (Object* o : l.objects) {
+      auto* r = o->get_component<UIRect>();
+      if (!r) continue;
+      const Vec4 rect = r->screen_rect();
+      if (rect.z <= 0 || rect.w <= 0) continue;
+      const UIButton* button = o->get_component<UIButton>();
+      const Color tint = button && button->enabled() ? button->tint() : Color(1);
+      if (auto* img = o->get_component<UIImage>(); img && img->enabled()) {
+        Vec4 at = rect;
+        if (img->preserve_aspect && img->texture && img->texture->height() > 0) {
+          const float ta = static_cast<float>(img->texture->width()) / img->texture->height();
+          if (rect.z / rect.w > ta) {
+            at.z = rect.w * ta;
+            at.x += (rect.z - at.z) * 0.5f;
+          } else {
+            at.w = rect.z / ta;
+            at.y += (rect.w - at.w) * 0.5f;
+          }
+        }
+        ui_.add_rect(at, img->color * tint, img->texture.get());
+      }
+      if (auto* s = o->get_component<UISlider>(); s && s->enabled() && !o->get_component_in_children<UIImage>()) {
+        // A bare slider still shows its track, fill and handle.
+        const float span = s->max_value - s->min_value;
+        const float f = span != 0 ? clamp01((s->value() - s->min_value) / span) : 0;
+        const float track_h = rect.w * 0.35f;
+        const float ty = rect.y + (rect.w - track_h) * 0.5f;
+        const Color dim = s->interactable ? Color(1) : Color(1, 1, 1, 0.5f);
+        ui_.add_rect(Vec4(rect.x, ty, rect.z, track_h), Color(0.75f, 0.75f, 0.78f, 1) * dim);
+        ui_.add_rect(Vec4(rect.x, ty, rect.z * f, track_h), Color(0.25f, 0.55f, 0.95f, 1) * dim);
+        const float hs = rect.w;
+        ui_.add_rect(Vec4(rect.x + rect.z * f - hs * 0.5f, rect.y, hs, hs), Color(0.97f, 0.97f, 0.97f, 1) * dim);
+      }
+      if (auto* lab = o->get_component<UILabel>(); lab && lab->enabled() && font_ && !lab->text.empty()) {
+        TextStyle style;
+        style.size = std::clamp(lab->font_size * std::abs(o->transform().lossy_scale().y), 1.0f,
+                                static_cast<float>(Font::kMaxPixelSize));
+        alignment_of(lab->alignment, style.h_align, style.v_align);
+        ui_.add_text(*font_, lab->text, style, rect, lab->color);
+      }
+    }
+  (void)engine;
+}
+
+}  // namespace kc
+
+namespace kc {
+namespace {
+const bool installed = [] {
+  register_module_installer(
+      [](Engine& e, const AppOptions& o) {
+        auto m = std::make_unique<RenderModule>();
+        if (o.headless) {
+          std::string error;
+          if (!m->init_headless(&error)) {
+            std::fprintf(stderr, "no headless drawing: %s\n", error.c_str());
+            return false;
+          }
+        }
+        // With a window, the window layer gives it the window's context.
+        e.add_module(std::move(m));
+        return true;
+      },
+      20);
+  return true;
+}();
+}  // namespace
+}  // namespace kc
