@@ -10,6 +10,7 @@
 #include "engine/render/text_mesh.hpp"
 #include "game/keyboard_game/level/key_action.hpp"
 #include "game/keyboard_game/level/keys_group.hpp"
+#include "game/keyboard_game/level/pird_and_heart_manager.hpp"
 #include "game/keyboard_game/level/tex_collector.hpp"
 #include "tests/game/level/level_flow_fixture.hpp"
 
@@ -131,6 +132,8 @@ TEST(LevelFlow, RightAnswerRollsWrongAnswerFlashesAndStaleAnswersAreIgnored) {
   r.frames(3);
   EXPECT_EQ(tc.step_num, steps);
   EXPECT_FALSE(tc.is_cube_roting);
+  // No bird is out before the first roll: the wrong answer costs no heart.
+  EXPECT_EQ(r.scene().find_instance<Pird_And_Heart_Manager>()->heart_num, 3);
 
   // Right: the next frame turns it into a roll.
   tc.Judge_Answer(r.same_now());
