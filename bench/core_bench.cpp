@@ -82,6 +82,18 @@ BENCHMARK(BM_Load1000Objects)->Unit(benchmark::kMillisecond);
 
 namespace {
 
+// Loads the level, presses its start button and runs past the intro, so the keys swarm.
+bool start_swarm(kc::Engine& e, std::string& err) {
+  if (!e.load_scene_now("1", &err)) return false;
+  e.frame();
+  e.frame();
+  if (auto* info = kc::Registry::instance().find("Touch_Ctrl"))
+    if (auto* c = e.scene()->find_instance(*info))
+      if (auto* op = info->op("Start_Btn")) op->call(*c, nullptr, e.scene());
+  for (int i = 0; i < 300; ++i) e.frame();
+  return true;
+}
+
 // The keyboard level: loading it, and one frame of its swarm without drawing.
 void BM_LoadLevelScene(benchmark::State& state) {
   kc::EngineOptions o;
@@ -97,13 +109,7 @@ void BM_LevelSwarmFrame(benchmark::State& state) {
   kc::EngineOptions o;
   kc::Engine e(o);
   std::string err;
-  if (!e.load_scene_now("1", &err)) state.SkipWithError(err.c_str());
-  e.frame();
-  e.frame();
-  if (auto* info = kc::Registry::instance().find("Touch_Ctrl"))
-    if (auto* c = e.scene()->find_instance(*info))
-      if (auto* op = info->op("Start_Btn")) op->call(*c, nullptr, e.scene());
-  for (int i = 0; i < 300; ++i) e.frame();  // past the intro: the keys swarm
+  if (!start_swarm(e, err)) state.SkipWithError(err.c_str());  // past the intro: the keys swarm
   for (auto _ : state) e.frame();
   state.counters["x_real_time"] =
       benchmark::Counter(1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate);
@@ -129,13 +135,7 @@ void BM_LevelSwarmDrawnFrame540x960(benchmark::State& state) {
   }
   e.add_module(std::make_unique<kc::UiSystem>());
   e.add_module(std::move(render));
-  if (!e.load_scene_now("1", &err)) state.SkipWithError(err.c_str());
-  e.frame();
-  e.frame();
-  if (auto* info = kc::Registry::instance().find("Touch_Ctrl"))
-    if (auto* c = e.scene()->find_instance(*info))
-      if (auto* op = info->op("Start_Btn")) op->call(*c, nullptr, e.scene());
-  for (int i = 0; i < 300; ++i) e.frame();
+  if (!start_swarm(e, err)) state.SkipWithError(err.c_str());
   for (auto _ : state) e.frame();
 }
 BENCHMARK(BM_LevelSwarmDrawnFrame540x960)->Unit(benchmark::kMillisecond);
