@@ -115,6 +115,14 @@ struct Codec<std::string> : CodecCopy<std::string> {
   }
 };
 
+// A value kept as written, for components that read a small structure of their own.
+template <>
+struct Codec<Json> : CodecCopy<Json> {
+  static std::string type_name() { return "json"; }
+  static Json to_json(const Json& v) { return v; }
+  static void from_json(Json& v, const Json& j, const RefResolver*) { v = j; }
+};
+
 // Vectors are arrays of numbers of their length.
 void read_floats(const Json& j, float* out, int n, const char* what);
 
