@@ -7,7 +7,9 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
+#include "engine/render/render_module.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace {
 
@@ -75,5 +77,67 @@ void BM_Load1000Objects(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Load1000Objects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Loads the level, presses its start button and runs past the intro, so the keys swarm.
+bool start_swarm(kc::Engine& e, std::string& err) {
+  if (!e.load_scene_now("1", &err)) return false;
+  e.frame();
+  e.frame();
+  if (auto* info = kc::Registry::instance().find("Touch_Ctrl"))
+    if (auto* c = e.scene()->find_instance(*info))
+      if (auto* op = info->op("Start_Btn")) op->call(*c, nullptr, e.scene());
+  for (int i = 0; i < 300; ++i) e.frame();
+  return true;
+}
+
+// The keyboard level: loading it, and one frame of its swarm without drawing.
+void BM_LoadLevelScene(benchmark::State& state) {
+  kc::EngineOptions o;
+  kc::Engine e(o);
+  for (auto _ : state) {
+    std::string err;
+    if (!e.load_scene_now("1", &err)) state.SkipWithError(err.c_str());
+  }
+}
+BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
+
+void BM_LevelSwarmFrame(benchmark::State& state) {
+  kc::EngineOptions o;
+  kc::Engine e(o);
+  std::string err;
+  if (!start_swarm(e, err)) state.SkipWithError(err.c_str());  // past the intro: the keys swarm
+  for (auto _ : state) e.frame();
+  state.counters["x_real_time"] =
+      benchmark::Counter(1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LevelSwarmFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The same swarm drawn every frame at the window's size on the software renderer.
+void BM_LevelSwarmDrawnFrame540x960(benchmark::State& state) {
+  kc::EngineOptions o;
+  o.screen_width = 540;
+  o.screen_height = 960;
+  o.draw_every_frame = true;
+  kc::Engine e(o);
+  auto render = std::make_unique<kc::RenderModule>();
+  std::string err;
+  if (!render->init_headless(&err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  e.add_module(std::make_unique<kc::UiSystem>());
+  e.add_module(std::move(render));
+  if (!start_swarm(e, err)) state.SkipWithError(err.c_str());
+  for (auto _ : state) e.frame();
+}
+BENCHMARK(BM_LevelSwarmDrawnFrame540x960)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,28 +25,24 @@ void Black_Mask::start() {
 
 void Black_Mask::Lerp_To_Scene(std::string str) { start_routine(Do_Lerp_To_Scene(std::move(str))); }
 
-Routine Black_Mask::Do_Lerp_In_Scene() {
+// Both fades move each colour component the growing fraction t of its
+// remaining way, so they land on the target once a second has passed.
+Routine Black_Mask::Fade(Color from, Color to) {
   float t = 0;
-  Color c(0, 0, 0, 1);
+  Color c = from;
   while (t < 1) {
     t = std::min(1.0f, t + dt());
-    c = c + (Color(0, 0, 0, 0) - c) * clamp01(t);
+    c = c + (to - c) * clamp01(t);
     set_colour(c);
     co_await wait_end_of_frame();
   }
-  set_colour(Color(0, 0, 0, 0));
+  set_colour(to);
 }
 
+Routine Black_Mask::Do_Lerp_In_Scene() { co_await Fade(Color(0, 0, 0, 1), Color(0, 0, 0, 0)); }
+
 Routine Black_Mask::Do_Lerp_To_Scene(std::string str) {
-  float t = 0;
-  Color c(0, 0, 0, 0);
-  while (t < 1) {
-    t = std::min(1.0f, t + dt());
-    c = c + (Color(0, 0, 0, 1) - c) * clamp01(t);
-    set_colour(c);
-    co_await wait_end_of_frame();
-  }
-  set_colour(Color(0, 0, 0, 1));
+  co_await Fade(Color(0, 0, 0, 0), Color(0, 0, 0, 1));
   engine().load_scene(str);
 }
 

@@ -19,6 +19,7 @@ class Black_Mask : public Behaviour {
  private:
   Routine Do_Lerp_In_Scene();
   Routine Do_Lerp_To_Scene(std::string str);
+  Routine Fade(Color from, Color to);
   void set_colour(const Color& c);
   Color colour() const;
 };
