@@ -463,7 +463,9 @@ std::string keys_fragment() {
   const float body_w = kBoardUnits * kPitch + 0.9f, body_h = (6 + kRowGap) * kPitch + 0.9f;
   j << "  {\"name\": \"Physics_Settings\", \"components\": [{\"class\": \"PhysicsSettings\", \"ignored_layer_pairs\": [["
     << kKeyLayer << ", " << kKeyboardLayer << "]]}]},\n";
-  j << "  {\"name\": \"Keyboard\", \"layer\": " << kKeyboardLayer << ", \"components\": [\n"
+  // The board stands behind the swarm (which sweeps z 10..30 in front of the
+  // cube row) with the cube at its left end, so the keys are seen leaving it.
+  j << "  {\"name\": \"Keyboard\", \"layer\": " << kKeyboardLayer << ", \"position\": [10, 0, 40], \"components\": [\n"
        "    {\"class\": \"BoxCollider\", \"size\": ["
     << num(body_w) << ", " << num(body_h) << ", 0.7], \"center\": [0, 0, 0.8]}],\n"
     << "   \"children\": [\n"
