@@ -230,7 +230,9 @@ TEST(PainterBoard, CollectedKeysShowTheirFacesAroundThePaintedKey) {
   EXPECT_EQ(tex5->pixel(1, 1), (Color32{0, 0, 250, 255}));
   EXPECT_EQ(s.find("/Board/BoardRoot/6_key@1")->get_component<MeshRenderer>()->shared_material()->main_texture,
             p.ui->stock_face(6));
-  EXPECT_EQ(s.find("/Board/BoardRoot/7_key@1")->get_component<MeshRenderer>()->shared_material()->main_texture, nullptr);
+  // An uncollected key keeps the template's look.
+  EXPECT_EQ(s.find("/Board/BoardRoot/7_key@1")->get_component<MeshRenderer>()->shared_material()->main_texture,
+            s.find("@Key")->get_component<MeshRenderer>()->shared_material()->main_texture);
   EXPECT_EQ(k5->get_component<Rigidbody>(), nullptr);
   EXPECT_EQ(k5->get_component<BoxCollider>(), nullptr);
   EXPECT_NE(k5->get_component<MeshCollider>(), nullptr);
