@@ -401,6 +401,15 @@ std::string num(float v) {
   return o.str();
 }
 
+// Swarming keys pass through the keyboard body: it stays solid for the key
+// choice's rays, but keys pulled across it would otherwise be shoved off by
+// their push from what they touch near the front plane.
+constexpr int kKeyLayer = 10, kKeyboardLayer = 11;
+
+// Light keys with some drag: each attraction burst carries a key a good way
+// toward the point and the swarm gathers within seconds without flying apart.
+constexpr const char* kKeyBody = "\"mass\": 0.25, \"drag\": 1.2, \"angular_drag\": 0.5";
+
 std::string keys_fragment() {
   std::ostringstream j;
   const auto& keys = layout();
@@ -408,21 +417,21 @@ std::string keys_fragment() {
   auto cap_object = [&](const std::string& name, float width_units, const std::string& face) {
     const float sx = width_units * kPitch - gap, sy = kPitch - gap;
     std::ostringstream o;
-    o << "{\"name\": \"" << name << "\", \"tag\": \"key0\", \"rotation\": [0, 180, 0], \"scale\": [" << num(sx) << ", "
+    o << "{\"name\": \"" << name << "\", \"tag\": \"key0\", \"layer\": " << kKeyLayer << ", \"rotation\": [0, 180, 0], \"scale\": [" << num(sx) << ", "
       << num(sy) << ", " << num(depth) << "], \"components\": [\n"
       << "        {\"class\": \"MeshRenderer\", \"mesh\": \"keycap\", \"material\": {\"shader\": \"lit\", \"color\": [1, 1, 1, 1], "
          "\"texture\": \""
       << face << "\"}},\n"
-      << "        {\"class\": \"Rigidbody\", \"mass\": 1, \"drag\": 0.6, \"angular_drag\": 0.5, \"use_gravity\": false, "
-         "\"is_kinematic\": true},\n"
+      << "        {\"class\": \"Rigidbody\", " << kKeyBody << ", \"use_gravity\": false, \"is_kinematic\": true},\n"
       << "        {\"class\": \"BoxCollider\", \"size\": [1, 1, 1]}]}";
     return o.str();
   };
 
   j << "{\n\"comment\": \"Made by keycube_make_assets --keys-fragment from its keyboard layout; do not edit by hand. "
        "The key group, its 83 slots, the stock faces, the keyboard body (/Keyboard, renamed keyboard + suffix at start), "
-       "the attraction point (/Key_Focus_Root with its child Key_Focus, tagged key_focus; set it as Touch_Ctrl.key_focus_root) "
-       "and the key templates (inactive under /Key_Templates). Keys_Group.m_Touch_Ctrl and cube_trans are found at start "
+       "the attraction point (/Key_Focus_Root with its child Key_Focus, tagged key_focus; set it as Touch_Ctrl.key_focus_root), "
+       "the key templates (inactive under /Key_Templates, layer " << kKeyLayer << ") and the scene's physics settings, "
+       "by which keys pass through the keyboard body (layer " << kKeyboardLayer << "). Keys_Group.m_Touch_Ctrl and cube_trans are found at start "
        "when the scene leaves them empty.\",\n\"objects\": [\n";
 
   // Templates, kept inactive so they never take part in the scene.
@@ -452,7 +461,11 @@ std::string keys_fragment() {
 
   // Keyboard body with the key group and its slots.
   const float body_w = kBoardUnits * kPitch + 0.9f, body_h = (6 + kRowGap) * kPitch + 0.9f;
-  j << "  {\"name\": \"Keyboard\", \"components\": [\n"
+  j << "  {\"name\": \"Physics_Settings\", \"components\": [{\"class\": \"PhysicsSettings\", \"ignored_layer_pairs\": [["
+    << kKeyLayer << ", " << kKeyboardLayer << "]]}]},\n";
+  // The board stands behind the swarm (which sweeps z 10..30 in front of the
+  // cube row) with the cube at its left end, so the keys are seen leaving it.
+  j << "  {\"name\": \"Keyboard\", \"layer\": " << kKeyboardLayer << ", \"position\": [10, 0, 40], \"components\": [\n"
        "    {\"class\": \"BoxCollider\", \"size\": ["
     << num(body_w) << ", " << num(body_h) << ", 0.7], \"center\": [0, 0, 0.8]}],\n"
     << "   \"children\": [\n"

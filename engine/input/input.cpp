@@ -38,13 +38,21 @@ void Input::feed_touch(int finger_id, TouchPhase phase, Vec2 position) {
     raw_[finger_id] = {phase, position, true};
     return;
   }
-  // A finger that went down and up before a frame saw it still shows as began.
-  if (it->second.fed && it->second.phase == TouchPhase::Began &&
-      (phase == TouchPhase::Moved || phase == TouchPhase::Stationary)) {
-    it->second.position = position;
-    return;
+  Finger& f = it->second;
+  // Until a frame has seen a new finger go down, it keeps showing as began.
+  if (f.fed && f.phase == TouchPhase::Began) {
+    if (phase == TouchPhase::Moved || phase == TouchPhase::Stationary) {
+      f.position = position;
+      return;
+    }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+      f.lift_pending = true;
+      f.lift_phase = phase;
+      f.lift_position = position;
+      return;
+    }
   }
-  it->second = {phase, position, true};
+  f = {phase, position, true};
 }
 
 void Input::feed_key(std::string_view name, bool down) {
@@ -98,6 +106,9 @@ void Input::sample(float dt) {
     last_pos_[id] = f.position;
     touches_.push_back(t);
     f.fed = false;
+    if (f.lift_pending) {
+      f = {f.lift_phase, f.lift_position, true};
+    }
   }
   for (int id : gone) {
     raw_.erase(id);

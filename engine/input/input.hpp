@@ -62,6 +62,11 @@ class Input {
     TouchPhase phase;
     Vec2 position;
     bool fed;
+    // A finger that went down and up between two frames: every frame must
+    // see it go down, so the lift waits for the next frame.
+    bool lift_pending = false;
+    TouchPhase lift_phase = TouchPhase::Ended;
+    Vec2 lift_position{0};
   };
   std::map<int, Finger> raw_;     // by finger id
   std::vector<int> order_;        // fingers in the order they went down

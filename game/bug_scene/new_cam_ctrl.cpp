@@ -26,6 +26,9 @@ void New_Cam_Ctrl::Init() {
     c->set_parent(&root->transform(), true);
     c->set_local_position(Vec3(0, 0, c->local_position().z));
   }
+  // The view starts turned as this object is: the scene's opening angle.
+  aim_root->set_rotation(transform().rotation());
+  aim_root_dele->set_rotation(transform().rotation());
 }
 
 void New_Cam_Ctrl::Set_Cam_Target(Ref<Transform> targett) {

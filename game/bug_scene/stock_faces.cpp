@@ -7,9 +7,10 @@ namespace kc::game {
 
 namespace {
 
-// Signed distance to a rounded square of half side 1 with corner radius r (negative inside).
-float rounded_square_distance(float x, float y, float r) {
-  const float qx = std::abs(x) - (1 - r), qy = std::abs(y) - (1 - r);
+// Signed distance to a rounded rectangle of half sizes hx, hy with corner
+// radius r (negative inside).
+float rounded_rect_distance(float x, float y, float hx, float hy, float r) {
+  const float qx = std::abs(x) - (hx - r), qy = std::abs(y) - (hy - r);
   const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
@@ -17,14 +18,22 @@ float rounded_square_distance(float x, float y, float r) {
 }  // namespace
 
 std::shared_ptr<Texture> rounded_shape(int size, float corner, float ring) {
-  size = std::clamp(size, 8, 1024);
+  return rounded_shape(size, size, corner, ring);
+}
+
+std::shared_ptr<Texture> rounded_shape(int width, int height, float corner, float ring) {
+  width = std::clamp(width, 8, 1024);
+  height = std::clamp(height, 8, 1024);
   corner = std::clamp(corner, 0.0f, 1.0f);
-  auto tex = Texture::make(size, size, true);
-  const float px = 2.0f / static_cast<float>(size);  // one pixel in shape units
-  for (int j = 0; j < size; ++j)
-    for (int i = 0; i < size; ++i) {
-      const float x = (i + 0.5f) * px - 1, y = (j + 0.5f) * px - 1;
-      float d = rounded_square_distance(x, y, corner);
+  auto tex = Texture::make(width, height, true);
+  // Shape units: the shorter half side is 1, so corners stay round on a long panel.
+  const int shorter = std::min(width, height);
+  const float px = 2.0f / static_cast<float>(shorter);  // one pixel in shape units
+  const float hx = static_cast<float>(width) / shorter, hy = static_cast<float>(height) / shorter;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) {
+      const float x = (i + 0.5f) * px - hx, y = (j + 0.5f) * px - hy;
+      float d = rounded_rect_distance(x, y, hx, hy, corner);
       if (ring > 0) d = std::abs(d + ring * 0.5f) - ring * 0.5f;
       const float a = std::clamp(0.5f - d / px, 0.0f, 1.0f);
       tex->set_pixel(i, j, Color32{255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255))});
@@ -42,7 +51,7 @@ std::shared_ptr<Texture> stock_bug_key_face(int size) {
     for (int i = 0; i < size; ++i) {
       const float x = (i + 0.5f) * px - 1, y = (j + 0.5f) * px - 1;
       // A cream key top with a soft rim and a small green beetle in the middle.
-      const float inner = std::clamp(0.5f - (rounded_square_distance(x, y, 0.25f) + 0.12f) / (3 * px), 0.0f, 1.0f);
+      const float inner = std::clamp(0.5f - (rounded_rect_distance(x, y, 1, 1, 0.25f) + 0.12f) / (3 * px), 0.0f, 1.0f);
       Color c = rim + (face - rim) * inner;
       const float bx = x / 0.34f, by = y / 0.44f;
       const float beetle = std::clamp((1 - std::sqrt(bx * bx + by * by)) / (3 * px / 0.34f), 0.0f, 1.0f);

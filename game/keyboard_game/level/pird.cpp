@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/keyboard_game/level/pird_and_heart_manager.hpp"
 #include "game/keyboard_game/level/scal_action.hpp"
@@ -13,12 +14,21 @@ void Pird::start() { m_Pird_And_Heart_Manager = scene().find_instance<Pird_And_H
 void Pird::on_collision_enter(const Collision& c) {
   if (is_des || !c.other || c.other->tag() != "heart") return;
   // Once struck, the bird is spent: a second heart it brushes costs nothing.
-  is_des = true;
+  Spend();
   if (auto* m = m_Pird_And_Heart_Manager.get()) m->Des_Aim_Heart(false);
 }
 
-void Pird::Des() {
+void Pird::Spend() {
   is_des = true;
+  for (Collider* c : object().get_components<Collider>())
+    if (!c->is_trigger) {
+      c->is_trigger = true;
+      c->changed();
+    }
+}
+
+void Pird::Des() {
+  Spend();
   start_routine(Do_Des());
 }
 

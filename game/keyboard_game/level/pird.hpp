@@ -17,6 +17,10 @@ class Pird : public Behaviour {
   void on_collision_enter(const Collision& c) override;
 
   void Des();
+  // Marks the bird as being removed: it can no longer strike, and it no
+  // longer shoves what it meets (the next bird is sent out where the last
+  // one may still be).
+  void Spend();
 
  private:
   friend class Pird_And_Heart_Manager;

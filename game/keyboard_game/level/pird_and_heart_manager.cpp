@@ -100,7 +100,7 @@ void Pird_And_Heart_Manager::Des_Aim_Heart(bool answers_is_right) {
     pird_rig = nullptr;
     if (pre_pird_trans_rem) {
       Object& bird = pre_pird_trans_rem->object();
-      if (Pird* p = bird.get_component<Pird>()) p->is_des = true;
+      if (Pird* p = bird.get_component<Pird>()) p->Spend();
       scal_action_of(bird).Do_Scal(true, true, false);
     }
   }
@@ -125,7 +125,7 @@ void Pird_And_Heart_Manager::Is_Settele() {
   is_settle_state = 2;
   if (pre_pird_trans_rem) {
     Object& bird = pre_pird_trans_rem->object();
-    if (Pird* p = bird.get_component<Pird>()) p->is_des = true;
+    if (Pird* p = bird.get_component<Pird>()) p->Spend();
     scal_action_of(bird).Do_Scal(true, true, false);
   }
   for (auto& h : heart_transs)

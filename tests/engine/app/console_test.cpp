@@ -184,3 +184,20 @@ TEST(Console, TheExecutableSpeaksTheProtocolOnItsStandardStreams) {
   EXPECT_EQ(lines[5]["ok"], true);
   std::filesystem::remove_all(dir);
 }
+
+TEST(Console, AFingerDownAndUpBetweenTwoFramesIsSeenGoingDown) {
+  // A quick mouse click can press and release within one frame.
+  auto e = make_engine();
+  Input& in = e->input();
+  in.feed_touch(0, TouchPhase::Began, {10, 20});
+  in.feed_touch(0, TouchPhase::Ended, {12, 20});
+  in.sample(1.0f / 60);
+  ASSERT_EQ(in.touch_count(), 1);
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+  in.sample(1.0f / 60);
+  ASSERT_EQ(in.touch_count(), 1);
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(in.touch(0).position, Vec2(12, 20));
+  in.sample(1.0f / 60);
+  EXPECT_EQ(in.touch_count(), 0);
+}

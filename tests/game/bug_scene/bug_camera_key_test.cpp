@@ -5,11 +5,13 @@
 #include "engine/io/png_codec.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "game/bug_scene/bugs_ui_ctrl.hpp"
 #include "game/bug_scene/cloud_follow.hpp"
 #include "game/bug_scene/init_bug_key.hpp"
 #include "game/bug_scene/key0_ctrl.hpp"
 #include "game/bug_scene/new_cam_ctrl.hpp"
 #include "game/bug_scene/stock_faces.hpp"
+#include "tests/game/bug_scene/step_phase_probe.hpp"
 #include "tests/game/bug_scene/bug_scene_fixture.hpp"
 
 using namespace kc;
@@ -146,15 +148,32 @@ TEST(BugKey, GlidesOntoTheMountInOneSecondThenRidesOnIt) {
   EXPECT_EQ(key.action_lerp_spd, 2.0f);
 }
 
+// The key takes the mount's placement in each physics step, before the world
+// moves the bug on; so it is checked in that phase, while the bug is walking.
 TEST(BugKey, TheRootSendsTheKeyOntoTheBugsBack) {
   auto e = make_bug_engine();
   Scene& s = load_bug_scene(*e, 80);
   auto& key = *s.find_instance<Key0_Ctrl>();
   Transform& mount = *s.find("/Bug")->transform().child(s.find("/Bug")->transform().child_count() - 1);
   EXPECT_EQ(key.aim_tran.get(), &mount);
-  EXPECT_EQ(key.transform().position(), mount.position());
   auto& cam = *s.find_instance<New_Cam_Ctrl>();
   EXPECT_EQ(cam.target.get(), &s.find("/Bug/Body")->transform());
+  int steps = 0, apart = 0;
+  auto* probe = s.create_object("Probe")->add_component<Step_Phase_Probe>();
+  probe->check = [&] {
+    ++steps;
+    if (key.transform().position() != mount.position() || key.transform().rotation() != mount.rotation()) ++apart;
+  };
+  // Swing the selected leg so the body, and the mount with it, move.
+  auto& ui = *s.find_instance<Bugs_UI_Ctrl>();
+  const Vec3 mount_before = mount.position();
+  for (float y : {-0.5f, 0.5f}) {
+    ui.Set_Now_Value(0, y, 1.0f);
+    for (int i = 0; i < 30; ++i) e->frame();
+  }
+  EXPECT_GT(glm::length(mount.position() - mount_before), 0.05f);
+  EXPECT_GT(steps, 40);
+  EXPECT_EQ(apart, 0);
 }
 
 namespace {

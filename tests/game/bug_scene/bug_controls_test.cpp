@@ -7,6 +7,7 @@
 #include "game/bug_scene/event_test.hpp"
 #include "game/bug_scene/new_cam_ctrl.hpp"
 #include "tests/game/bug_scene/bug_scene_fixture.hpp"
+#include "tests/game/bug_scene/step_phase_probe.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -178,8 +179,21 @@ TEST(BugControls, LegLengthAndMarkerFollowInPhysicsSteps) {
   EXPECT_GT(mid_gap, 1e-3f);
   EXPECT_LT(mid_gap, start_gap);
   for (int i = 0; i < 50; ++i) b.e->frame();
-  EXPECT_LT(glm::length(marker.position() - foot.position()), 1e-4f);
-  EXPECT_LT(angle_between(marker.rotation(), foot.rotation()), 0.01f);
+  // From then on it takes the foot's placement in every physics step, before
+  // the world moves the leg on: checked in that phase.
+  float worst_gap = 0, worst_turn = 0;
+  int steps = 0;
+  auto* probe = b.s.create_object("Probe")->add_component<Step_Phase_Probe>();
+  probe->check = [&] {
+    ++steps;
+    worst_gap = std::max(worst_gap, glm::length(marker.position() - foot.position()));
+    worst_turn = std::max(worst_turn, angle_between(marker.rotation(), foot.rotation()));
+  };
+  b.ui.Set_Now_Value(0.5f, -0.5f, 1.2f);  // the foot moves
+  for (int i = 0; i < 30; ++i) b.e->frame();
+  EXPECT_GT(steps, 20);
+  EXPECT_LT(worst_gap, 1e-5f);
+  EXPECT_LT(worst_turn, 0.01f);
 }
 
 TEST(BugControls, HoldingAControlSuspendsOrbitingAndASwipeElsewhereOrbits) {

@@ -10,20 +10,47 @@
 namespace kc::test {
 namespace {
 
+// The birds and hearts around a solid cube, as in the level once the keys
+// have left the keyboard (keys sitting in their slots would box in a bird
+// sent out beside the cube).
+const char* kBirdsScene = R"({
+  "objects": [
+    {"name": "Cube", "components": [{"class": "MeshRenderer", "mesh": "cube"}, {"class": "BoxCollider"}]},
+    {"name": "Ctrl", "components": [{"class": "Touch_Ctrl", "cube_trans": "/Cube"}]},
+    {"include": "level/birds.json"},
+    {"name": "Ads_Page", "active": false}
+  ]})";
+
 class Birds : public LevelFragments {
  protected:
   void start_level() {
-    load();
+    load(kBirdsScene);
     frames(1);
     birds->ads_page_obj = engine_->scene()->find("/Ads_Page");
     birds->Create_Hearts();
   }
   Object* bird() { return birds->pre_pird_trans_rem ? &birds->pre_pird_trans_rem->object() : nullptr; }
-  // A bird touching the aim heart, as the contact callback reports it.
-  void strike() {
-    Collision c;
-    c.other = &birds->aim_heart_trans->object();
-    bird()->get_component<game::Pird>()->on_collision_enter(c);
+  struct Strike {
+    bool reached = false;  // the bird's sphere overlapped the aim heart's
+    bool cost = false;     // a heart was lost
+  };
+  // Throws the current bird at the aim heart from the camera side, so it
+  // passes no other heart, and keeps it homing (the hearts may still be
+  // rising); whether it costs a heart is the physics contact's to decide.
+  Strike fly_into_aim_heart() {
+    Strike s;
+    Ref<Transform> heart = birds->aim_heart_trans;
+    auto* rb = bird()->get_component<Rigidbody>();
+    rb->move_position(heart->position() + Vec3(0, 0, -1.5f));
+    rb->move_rotation(look_rotation(Vec3(0, 0, 1)));
+    const int before = birds->heart_num;
+    for (int i = 0; i < 60 && !s.cost && heart; ++i) {
+      rb->set_velocity(glm::normalize(heart->position() - rb->transform().position()) * 6.0f);
+      frames(1);
+      if (heart && glm::length(rb->transform().position() - heart->position()) < 0.5f) s.reached = true;
+      s.cost = birds->heart_num != before;
+    }
+    return s;
   }
   int live_hearts() {
     int n = 0;
@@ -59,7 +86,7 @@ TEST_F(Birds, AimPassesFromHeartToHeartUntilThePanelOpens) {
     birds->Create_Pird(0.04f);
     frames(1);
     ASSERT_NE(birds->pird_rig, nullptr);
-    strike();
+    ASSERT_TRUE(fly_into_aim_heart().cost);
     EXPECT_EQ(birds->heart_num, s.hearts_after);
     EXPECT_TRUE(bird()->get_component<game::Pird>()->is_des);
     EXPECT_EQ(birds->pird_rig, nullptr) << "the bird that struck no longer hunts";
@@ -87,7 +114,7 @@ TEST_F(Birds, WrongAnswerWithoutAHuntingBirdCostsNothing) {
   EXPECT_EQ(birds->heart_num, 3);
   birds->Create_Pird(0);
   frames(1);
-  strike();  // the bird struck: none hunts until the next roll
+  ASSERT_TRUE(fly_into_aim_heart().cost);  // the bird struck: none hunts until the next roll
   ASSERT_EQ(birds->heart_num, 2);
   birds->Des_Aim_Heart(false);
   birds->Des_Aim_Heart(true);
@@ -98,7 +125,9 @@ TEST_F(Birds, WrongAnswerWithoutAHuntingBirdCostsNothing) {
   birds->Create_Pird(0);
   frames(1);
   birds->Des_Pird();
-  strike();
+  const Strike late = fly_into_aim_heart();
+  EXPECT_TRUE(late.reached) << "it flew through the heart";
+  EXPECT_FALSE(late.cost);
   EXPECT_EQ(birds->heart_num, 2);
 }
 
@@ -128,11 +157,44 @@ TEST_F(Birds, BirdStartsWithAKickAndCurvesOntoTheAimHeart) {
   EXPECT_EQ(*vys.rbegin(), 2);
   EXPECT_EQ(vys.size(), 8u);
   EXPECT_NEAR(glm::length(bird()->transform().position() - Vec3(1, 0, -0.5f)), 0, 1e-4f);
-  // Each frame it turns toward the heart: after a while it faces it.
-  const Vec3 heart = birds->aim_heart_trans->position();
-  frames(120);
-  const Vec3 to = glm::normalize(heart - bird()->transform().position());
+  // Each frame it turns toward the heart: within a second and a half it
+  // faces it, still hunting.
+  frames(90);
+  ASSERT_NE(birds->pird_rig, nullptr);
+  const Vec3 to = glm::normalize(birds->aim_heart_trans->position() - bird()->transform().position());
   EXPECT_GT(glm::dot(bird()->transform().forward(), to), 0.9f);
+}
+
+TEST_F(Birds, LoneBirdHuntsDownTheAimHeart) {
+  start_level();
+  frames(120);  // the hearts have risen into their row
+  Ref<Transform> aimed = birds->aim_heart_trans;
+  const Vec3 lost_at = aimed->position();
+  birds->Create_Pird(0);
+  Ref<Object> b = bird();
+  int frame = 0;
+  while (birds->heart_num == 3 && frame < 60 * 6) {
+    frames(1);
+    ++frame;
+  }
+  ASSERT_EQ(birds->heart_num, 2) << "no strike within 6 s";
+  EXPECT_GT(frame, 20) << "it first flies off to the side";
+  EXPECT_EQ(birds->aim_heart_trans, birds->heart_transs[1]);
+  EXPECT_TRUE(b->get_component<game::Pird>()->is_des);
+  EXPECT_EQ(birds->pird_rig, nullptr);
+  auto puffs = [&] {
+    int n = 0;
+    for (Object* o : engine_->scene()->roots())
+      if (o->name() == "Puff" && !o->is_template() && !o->pending_removal() &&
+          glm::length(o->transform().position() - lost_at) < 1.0f)
+        ++n;
+    return n;
+  };
+  EXPECT_EQ(puffs(), 1);
+  frames(70);
+  EXPECT_EQ(aimed, nullptr) << "the struck heart shrank away";
+  EXPECT_EQ(b, nullptr) << "and so did the bird";
+  EXPECT_EQ(live_hearts(), 2);
 }
 
 TEST_F(Birds, NormalRemovalShrinksOverFiveSeconds) {
@@ -158,13 +220,15 @@ TEST_F(Birds, SettlingRules) {
   frames(5);
   birds->Is_Settele();
   EXPECT_EQ(birds->is_settle_state, 2);
-  birds->Create_Pird(0.4f);  // the bird sent out after the last roll
+  // The bird sent out after the last roll, where the previous one still is:
+  // the departing bird must not knock it out of its place.
+  birds->Create_Pird(0.4f);
   ASSERT_NE(birds->pird_rig, nullptr);
+  const Vec3 sent_at = bird()->transform().position();
   frames(3);
   EXPECT_EQ(birds->pird_rig->velocity(), Vec3(0));
-  const Vec3 hanging = bird()->transform().position();
   frames(30);
-  EXPECT_LT(glm::length(bird()->transform().position() - hanging), 1e-3f);
+  EXPECT_LT(glm::length(bird()->transform().position() - sent_at), 1e-3f);
   frames(60);
   EXPECT_EQ(live_hearts(), 0);
   EXPECT_EQ(birds->heart_num, 3) << "the count is left as it was";
@@ -199,7 +263,7 @@ TEST_F(Birds, SettlingRules) {
 }
 
 TEST_F(Birds, ManagerFindsTheEndPanelAndCubeWhenLeftUnset) {
-  load();
+  load(kBirdsScene);
   frames(1);
   EXPECT_EQ(birds->hero_cube_trans, &engine_->scene()->find("/Cube")->transform());
 }

@@ -44,7 +44,9 @@ TEST(SceneFade, FadeToSceneLoadsAboutOneSecondLaterFromAClearScreen) {
     auto e = make_engine();
     Scene& s = load_text(*e, fade_scene(c.no_black_in));
     for (int i = 0; i < c.call_at_frame; ++i) e->frame();
-    if (c.no_black_in) EXPECT_EQ(mask_alpha(s), 0.0f);
+    if (c.no_black_in) {
+      EXPECT_EQ(mask_alpha(s), 0.0f);
+    }
     s.find_instance<Black_Mask>()->Lerp_To_Scene("probe_scene");
     int frames = 0;
     while (e->scene()->name() != "probe_scene" && frames < 200) {
