@@ -8,23 +8,20 @@
 
 namespace kc::game {
 
-PngLimits face_file_limits() {
+namespace {
+// Room for pictures up to w x h, and no more.
+PngLimits limits_for(int w, int h, std::size_t file_bytes) {
   PngLimits l;
-  l.max_width = 2048;
-  l.max_height = 2048;
-  l.max_decoded_bytes = 2048u * 2048u * 4u;
-  l.max_file_bytes = 24u << 20;
+  l.max_width = w;
+  l.max_height = h;
+  l.max_decoded_bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+  l.max_file_bytes = file_bytes;
   return l;
 }
+}  // namespace
 
-PngLimits snapshot_file_limits() {
-  PngLimits l;
-  l.max_width = 2160;
-  l.max_height = 3840;
-  l.max_decoded_bytes = 2160u * 3840u * 4u;
-  l.max_file_bytes = 48u << 20;
-  return l;
-}
+PngLimits face_file_limits() { return limits_for(2048, 2048, 24u << 20); }
+PngLimits snapshot_file_limits() { return limits_for(2160, 3840, 48u << 20); }
 
 std::shared_ptr<Texture> read_png_texture(std::string_view name, const PngLimits& limits) {
   if (!files().exists(name)) return nullptr;
