@@ -20,8 +20,5 @@ class Init_Bug_Key : public Behaviour {
   Routine GetTexture();
 };
 
-// The painted face in a new texture, or null when the file is missing or
-// does not decode as a picture.
-std::shared_ptr<Texture> load_painted_face(const std::string& name, const Texture* stock);
 
 }  // namespace kc::game

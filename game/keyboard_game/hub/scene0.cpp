@@ -6,7 +6,9 @@
 #include "engine/core/reflection.hpp"
 #include "engine/core/services.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_mesh.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
 #include "game/shared/link_settings.hpp"
@@ -19,6 +21,15 @@ constexpr float kTapRayLength = 100.0f;
 
 void set_active(const Ref<Object>& o, bool on) {
   if (Object* p = o.get()) p->set_active(on);
+}
+
+// The short label and the plates behind it (its children) show and hide
+// together; an empty label shows no plate.
+void show_label(TextMesh* t, bool on) {
+  if (!t) return;
+  t->set_enabled(on);
+  for (int i = 0; i < t->transform().child_count(); ++i)
+    if (auto* r = t->transform().child(i)->object().get_component<MeshRenderer>()) r->set_enabled(on && !t->text.empty());
 }
 
 // The keyboard number a picture's name carries after its first "_", or -1.
@@ -76,6 +87,7 @@ void Scene0::start() {
   }
 
   open_newest_picture();
+  show_label(progress_Text.get(), true);
   if (!is_open_box) set_active(title2, true);
 }
 
@@ -137,7 +149,7 @@ void Scene0::show_choice_buttons(bool on) {
 
 Routine Scene0::Make_Sure(Ref<Transform> chose_kb_trans) {
   chose_state = 0;
-  if (TextMesh* t = progress_Text.get()) t->set_enabled(false);
+  show_label(progress_Text.get(), false);
   set_active(title2, false);
   co_await wait_frame();
 
@@ -172,7 +184,7 @@ Routine Scene0::Make_Sure(Ref<Transform> chose_kb_trans) {
     pic->set_position_and_rotation(to_pos + (from_pos - to_pos) * t, blend_rotation(to_rot, from_rot, t));
     co_await wait_frame();
   }
-  if (TextMesh* t = progress_Text.get()) t->set_enabled(true);
+  show_label(progress_Text.get(), true);
   has_chosen_keyboard = false;
   set_active(velu_pan_btn, true);
   if (!is_open_box) set_active(title2, true);

@@ -6,6 +6,7 @@
 #include "engine/core/reflection.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/keyboard_game/hub/default_picture.hpp"
 #include "game/keyboard_game/hub/scene0.hpp"
 #include "game/keyboard_game/painter/face_files.hpp"
 
@@ -29,6 +30,8 @@ void Scene0_Keyboard_Action::start() {
       can_be_Chosen = true;
     }
   }
+  // Until a snapshot exists the picture shows a drawn board (tinted while locked).
+  if (auto* s = object().get_component<SpriteRenderer>(); s && !s->sprite) s->sprite = default_keyboard_picture();
   start_routine(Do_Keyboard_Action());
 }
 

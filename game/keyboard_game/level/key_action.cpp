@@ -5,7 +5,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/assets.hpp"
 #include "engine/render/mesh_renderer.hpp"
-#include "game/keyboard_game/level/keys_face_file.hpp"
+#include "game/shared/face_image.hpp"
 #include "game/keyboard_game/level/tex_collector.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
@@ -54,7 +54,7 @@ Routine Key_Action::GetTexture() {
   if (auto* texs = scene().find_instance<Tex_Collector>()) face = texs->face(n);
   co_await wait_end_of_frame();
   // A missing or unreadable file leaves the stock face.
-  if (auto painted = load_painted_face(file, face.get())) face = painted;
+  if (auto painted = load_painted_face(file)) face = painted;
   if (!face) face = key0_tex;
   put_face(face);
   this_key_tex = face;

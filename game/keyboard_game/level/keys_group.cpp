@@ -6,7 +6,7 @@
 #include "engine/core/reflection.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/keyboard_game/level/key_action.hpp"
-#include "game/keyboard_game/level/keys_face_file.hpp"
+#include "game/shared/face_image.hpp"
 #include "game/keyboard_game/level/tex_collector.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
@@ -53,7 +53,7 @@ void Keys_Group::put_body_face() {
   if (prefs().get_int(key_flag_key(kBodyKeyNumber, keyboard_num_str)) != 1) return;
   std::shared_ptr<Texture> face;
   if (auto* texs = scene().find_instance<Tex_Collector>()) face = texs->face(kBodyKeyNumber);
-  if (auto painted = load_painted_face(key_face_file(kBodyKeyNumber, keyboard_num_str), face.get())) face = painted;
+  if (auto painted = load_painted_face(key_face_file(kBodyKeyNumber, keyboard_num_str))) face = painted;
   if (MeshRenderer* r = body_renderer(*keyboard_obj); r && face) r->material().main_texture = face;
 }
 

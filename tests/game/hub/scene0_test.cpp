@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <set>
 
 #include "engine/app/console.hpp"
 #include "engine/physics/collider.hpp"
@@ -42,7 +43,17 @@ TEST(Hub, FirstStartOpensKeyboardZeroOnly) {
   EXPECT_FALSE(e->scene()->find_instance<Scene0>()->is_open_box);
   // The label sits on the newest picture, and the pictures have flown home.
   EXPECT_EQ(e->scene()->find("/ProgressText")->transform().parent(), &picture(*e, 0).transform());
-  EXPECT_NEAR(picture(*e, 4).transform().position().y, 0.35f, 1e-4f);
+  for (int k = 0; k < 9; ++k) {
+    Object& pic = picture(*e, k);
+    EXPECT_LT(glm::distance(pic.transform().position(), pic.get_component<Scene0_Keyboard_Action>()->Aim_pos), 1e-4f) << k;
+  }
+  // With no snapshot yet every picture shows a drawn board, not a blank card.
+  auto sprite = picture(*e, 0).get_component<SpriteRenderer>()->sprite;
+  ASSERT_TRUE(sprite);
+  std::set<std::uint32_t> colours;
+  for (const Color32& c : sprite->pixels()) colours.insert(c.r << 16 | c.g << 8 | c.b);
+  EXPECT_GE(colours.size(), 4u);
+  EXPECT_EQ(picture(*e, 8).get_component<SpriteRenderer>()->sprite, sprite);
 }
 
 TEST(Hub, CompleteNewestKeyboardOpensTheNextOne) {
@@ -201,5 +212,5 @@ TEST(Hub, TapChoosesAKeyboardDeclineKeepsItConfirmLoadsTheLevel) {
   e->frame();
   e->frame();
   EXPECT_EQ(e->prefs().get_string("keyboard_num"), "@5");
-  EXPECT_NE(e->last_load_error().find("1"), std::string::npos);  // scene "1" was asked for
+  EXPECT_EQ(e->scene()->name(), "1");
 }

@@ -10,7 +10,7 @@
 #include "game/keyboard_game/painter/painter_ui.hpp"
 #include "game/keyboard_game/painter/stock_face.hpp"
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/painter/painter_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -18,24 +18,6 @@ using namespace kc::game;
 
 namespace {
 
-struct PainterScene {
-  std::unique_ptr<Engine> e = make_game_engine();
-  Painter* painter = nullptr;
-  Painter_UI* ui = nullptr;
-
-  // Loads the painter; `setup` runs after loading and before the first frame.
-  void open(int frames = 3, const std::function<void(Scene&)>& setup = {}) {
-    load_game_scene(*e, "2");
-    if (setup) setup(*e->scene());
-    painter = e->scene()->find_instance<Painter>();
-    ui = e->scene()->find_instance<Painter_UI>();
-    run_frames(*e, frames);
-  }
-  Tex2D_Lib* lib() const { return e->scene()->find_instance<Tex2D_Lib>(); }
-  Texture& face() const { return *lib()->map_tex_2d; }
-  Object* key(int n) const { return e->scene()->find("/Keys/" + std::to_string(n) + "_key"); }
-  void frames(int n) { run_frames(*e, n); }
-};
 
 bool same_pixels(const Texture& a, const Texture& b) {
   return a.width() == b.width() && a.height() == b.height() && a.pixels() == b.pixels();

@@ -10,7 +10,7 @@
 #include "game/keyboard_game/painter/painter_ui.hpp"
 #include "game/keyboard_game/painter/stock_face.hpp"
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/painter/painter_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -18,28 +18,6 @@ using namespace kc::game;
 
 namespace {
 
-struct Painting {
-  std::unique_ptr<Engine> e = make_game_engine();
-  Painter* painter = nullptr;
-  Painter_UI* ui = nullptr;
-  void open(int frames = 3, const std::function<void(Scene&)>& setup = {}) {
-    load_game_scene(*e, "2");
-    if (setup) setup(*e->scene());
-    painter = e->scene()->find_instance<Painter>();
-    ui = e->scene()->find_instance<Painter_UI>();
-    run_frames(*e, frames);
-  }
-  Tex2D_Lib* lib() const { return e->scene()->find_instance<Tex2D_Lib>(); }
-  Texture& face() const { return *lib()->map_tex_2d; }
-  bool active(const std::string& path) const { return e->scene()->find(path)->active_self(); }
-  void frames(int n) { run_frames(*e, n); }
-  void set_brush(float h, float s, float v, float a = 1) {
-    ui->clr_h_slider->set_value(h);
-    ui->clr_s_slider->set_value(s);
-    ui->clr_v_slider->set_value(v);
-    ui->clr_a_slider->set_value(a);
-  }
-};
 
 bool all_pixels(const PngImage& img, std::array<std::uint8_t, 4> c) {
   for (size_t i = 0; i < img.rgba.size(); i += 4)
@@ -55,7 +33,7 @@ bool png_equals(const PngImage& img, const Texture& t) {
 }  // namespace
 
 TEST(PainterConfirm, FillWaitsForTheAnswerAndIsSavedWhenConfirmed) {
-  Painting p;
+  PainterScene p;
   p.open();
   p.set_brush(0, 1, 1);  // red
   p.ui->ReColor();
@@ -76,7 +54,7 @@ TEST(PainterConfirm, FillWaitsForTheAnswerAndIsSavedWhenConfirmed) {
 
 TEST(PainterConfirm, DeclinedFillAndResetChangeNothingButAddAState) {
   for (bool reset : {false, true}) {
-    Painting p;
+    PainterScene p;
     p.open();
     auto before = p.face().clone();
     p.set_brush(0.6f, 1, 1);
@@ -94,7 +72,7 @@ TEST(PainterConfirm, DeclinedFillAndResetChangeNothingButAddAState) {
 }
 
 TEST(PainterConfirm, ConfirmedResetWritesTheStockFaceAgain) {
-  Painting p;
+  PainterScene p;
   write_png_file(*p.e, "0", 512, 512, 0, 0, 255);
   p.open();
   EXPECT_EQ(p.face().pixel(10, 10), (Color32{0, 0, 255, 255}));
@@ -109,7 +87,7 @@ TEST(PainterConfirm, ConfirmedResetWritesTheStockFaceAgain) {
 }
 
 TEST(PainterSave, ConfirmedSaveWritesFaceAndSnapshotShowsBoardAndReleasesTheTarget) {
-  Painting p;
+  PainterScene p;
   p.open(100);  // the whole board is built
   p.ui->Show_All_Keyboard();  // hide it first
   EXPECT_EQ(p.ui->Show_Whole_Board_Text->text, "显示键盘");
@@ -144,7 +122,7 @@ TEST(PainterSave, ConfirmedSaveWritesFaceAndSnapshotShowsBoardAndReleasesTheTarg
 }
 
 TEST(PainterSave, DeclinedSaveWritesNothing) {
-  Painting p;
+  PainterScene p;
   p.open(5);
   p.ui->Save_img();
   p.ui->Ensure_UI_Action(2);
@@ -157,7 +135,7 @@ TEST(PainterSave, DeclinedSaveWritesNothing) {
 }
 
 TEST(PainterSave, AFaceThatCannotBeWrittenIsNotReportedAsSaved) {
-  Painting p;
+  PainterScene p;
   // A folder where the face file should go: every write of it fails.
   std::filesystem::create_directory(p.e->files().root() / "0");
   p.open(5);
@@ -172,7 +150,7 @@ TEST(PainterSave, AFaceThatCannotBeWrittenIsNotReportedAsSaved) {
 }
 
 TEST(PainterSave, AKilledWriteLeavesTheOldFaceWhole) {
-  Painting p;
+  PainterScene p;
   write_png_file(*p.e, "0", 512, 512, 1, 2, 3);
   // What a killed save leaves behind: a temporary beside the old file.
   {
@@ -189,7 +167,7 @@ TEST(PainterSave, AKilledWriteLeavesTheOldFaceWhole) {
 }
 
 TEST(PainterSave, BugKeySaveWritesItsFileAndFadesToTheBugScene) {
-  Painting p;
+  PainterScene p;
   p.e->prefs().set_int("now_key_num", 7);
   p.e->prefs().set_string("keyboard_num", "@2");
   p.open(3, [](Scene& s) { s.find_instance<Painter_UI>()->is_paint_bug_key = true; });
@@ -210,7 +188,7 @@ TEST(PainterSave, BugKeySaveWritesItsFileAndFadesToTheBugScene) {
 }
 
 TEST(PainterBoard, CollectedKeysShowTheirFacesAroundThePaintedKey) {
-  Painting p;
+  PainterScene p;
   p.e->prefs().set_string("keyboard_num", "@1");
   p.e->prefs().set_int("now_key_num", 10);
   p.e->prefs().set_int("5@1", 1);
@@ -230,7 +208,9 @@ TEST(PainterBoard, CollectedKeysShowTheirFacesAroundThePaintedKey) {
   EXPECT_EQ(tex5->pixel(1, 1), (Color32{0, 0, 250, 255}));
   EXPECT_EQ(s.find("/Board/BoardRoot/6_key@1")->get_component<MeshRenderer>()->shared_material()->main_texture,
             p.ui->stock_face(6));
-  EXPECT_EQ(s.find("/Board/BoardRoot/7_key@1")->get_component<MeshRenderer>()->shared_material()->main_texture, nullptr);
+  // An uncollected key keeps the template's look.
+  EXPECT_EQ(s.find("/Board/BoardRoot/7_key@1")->get_component<MeshRenderer>()->shared_material()->main_texture,
+            s.find("@Key")->get_component<MeshRenderer>()->shared_material()->main_texture);
   EXPECT_EQ(k5->get_component<Rigidbody>(), nullptr);
   EXPECT_EQ(k5->get_component<BoxCollider>(), nullptr);
   EXPECT_NE(k5->get_component<MeshCollider>(), nullptr);
@@ -248,7 +228,7 @@ TEST(PainterBoard, CollectedKeysShowTheirFacesAroundThePaintedKey) {
 
 TEST(PainterBoard, SpecialKeysAndTheBodyTakeTheirOwnSlots) {
   {
-    Painting p;
+    PainterScene p;
     p.e->prefs().set_int("now_key_num", 72);
     p.open(100);
     Scene& s = *p.e->scene();
@@ -258,7 +238,7 @@ TEST(PainterBoard, SpecialKeysAndTheBodyTakeTheirOwnSlots) {
     EXPECT_NE(s.find("/Board/BoardRoot/keyboard"), nullptr);
   }
   {
-    Painting p;
+    PainterScene p;
     p.e->prefs().set_int("now_key_num", 83);
     p.e->prefs().set_int("83", 1);
     p.open(100);
@@ -268,7 +248,7 @@ TEST(PainterBoard, SpecialKeysAndTheBodyTakeTheirOwnSlots) {
     EXPECT_EQ(p.lib()->img_name, "83");
   }
   {
-    Painting p;
+    PainterScene p;
     p.e->prefs().set_int("83", 1);
     write_png_file(*p.e, "83", 8, 8, 5, 250, 5);
     p.open(3);
@@ -279,7 +259,7 @@ TEST(PainterBoard, SpecialKeysAndTheBodyTakeTheirOwnSlots) {
 }
 
 TEST(PainterCamera, TwoFingersPanAndZoomWithinTheLimits) {
-  Painting p;
+  PainterScene p;
   p.open(3);
   Console c(*p.e);
   Camera* cam = p.painter->cam.get();
