@@ -20,7 +20,7 @@ struct LoadError : std::runtime_error {
 
 struct PendingComponent {
   Component* component;
-  const Json* spec;
+  const Json* desc;
   std::string object_path;
   std::string file;
 };
@@ -41,9 +41,9 @@ class Loader {
   }
   void load_objects(const Json& list, Object* parent, bool as_template, const std::string& file,
                     const std::string& parent_path);
-  void load_object(const Json& spec, Object* parent, bool as_template, const std::string& file,
+  void load_object(const Json& desc, Object* parent, bool as_template, const std::string& file,
                    const std::string& parent_path);
-  void load_component(const Json& spec, Object& o, const std::string& file, const std::string& path);
+  void load_component(const Json& desc, Object& o, const std::string& file, const std::string& path);
   const Json& include(const std::string& rel, const std::string& file, const std::string& where);
 
   Engine& engine_;
@@ -80,11 +80,11 @@ const Json& Loader::include(const std::string& rel, const std::string& file, con
 void Loader::load_objects(const Json& list, Object* parent, bool as_template, const std::string& file,
                           const std::string& parent_path) {
   if (!list.is_array()) fail(file, parent_path.empty() ? "" : object_label(parent_path), "expected a list of objects");
-  for (const Json& spec : list) {
-    if (spec.is_object() && spec.contains("include")) {
-      if (!spec["include"].is_string() || spec.size() != 1)
+  for (const Json& desc : list) {
+    if (desc.is_object() && desc.contains("include")) {
+      if (!desc["include"].is_string() || desc.size() != 1)
         fail(file, parent_path.empty() ? "" : object_label(parent_path), "{\"include\": \"file.json\"} stands alone");
-      std::string rel = spec["include"].get<std::string>();
+      std::string rel = desc["include"].get<std::string>();
       const Json& inc = include(rel, file, parent_path.empty() ? "" : object_label(parent_path));
       auto inc_file = (base_dir_ / rel).string();
       include_stack_.insert(inc_file);
@@ -92,21 +92,21 @@ void Loader::load_objects(const Json& list, Object* parent, bool as_template, co
       include_stack_.erase(inc_file);
       continue;
     }
-    load_object(spec, parent, as_template, file, parent_path);
+    load_object(desc, parent, as_template, file, parent_path);
   }
 }
 
-void Loader::load_object(const Json& spec, Object* parent, bool as_template, const std::string& file,
+void Loader::load_object(const Json& desc, Object* parent, bool as_template, const std::string& file,
                          const std::string& parent_path) {
-  if (!spec.is_object()) fail(file, parent_path.empty() ? "" : object_label(parent_path), "an object must be {...}");
-  if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+  if (!desc.is_object()) fail(file, parent_path.empty() ? "" : object_label(parent_path), "an object must be {...}");
+  if (!desc.contains("name") || !desc["name"].is_string() || desc["name"].get<std::string>().empty())
     fail(file, parent_path.empty() ? "" : object_label(parent_path), "an object needs a \"name\"");
-  std::string name = spec["name"].get<std::string>();
+  std::string name = desc["name"].get<std::string>();
   if (name.find('/') != std::string::npos || name.find(':') != std::string::npos)
     fail(file, object_label(parent_path + "/" + name), "a name may not hold '/' or ':'");
   std::string path = (parent ? parent_path : std::string(as_template ? "@" : "/")) + (parent ? "/" : "") + name;
   Object* o = scene_.create_detached(name, parent, as_template);
-  for (auto& [key, value] : spec.items()) {
+  for (auto& [key, value] : desc.items()) {
     try {
       if (key == "name" || key == "components" || key == "children") continue;
       if (key == "tag") { std::string t; Codec<std::string>::from_json(t, value, nullptr); o->set_tag(t); }
@@ -124,33 +124,33 @@ void Loader::load_object(const Json& spec, Object* parent, bool as_template, con
       fail(file, object_label(path), "\"" + key + "\": " + e.what());
     }
   }
-  if (spec.contains("components")) {
-    const Json& comps = spec["components"];
+  if (desc.contains("components")) {
+    const Json& comps = desc["components"];
     if (!comps.is_array()) fail(file, object_label(path), "\"components\" must be a list");
     for (const Json& c : comps) load_component(c, *o, file, path);
   }
-  if (spec.contains("children")) load_objects(spec["children"], o, as_template, file, path);
+  if (desc.contains("children")) load_objects(desc["children"], o, as_template, file, path);
 }
 
-void Loader::load_component(const Json& spec, Object& o, const std::string& file, const std::string& path) {
-  if (!spec.is_object() || !spec.contains("class") || !spec["class"].is_string())
+void Loader::load_component(const Json& desc, Object& o, const std::string& file, const std::string& path) {
+  if (!desc.is_object() || !desc.contains("class") || !desc["class"].is_string())
     fail(file, object_label(path), "a component needs a \"class\"");
-  std::string cls = spec["class"].get<std::string>();
+  std::string cls = desc["class"].get<std::string>();
   const ClassInfo* info = Registry::instance().find(cls);
   if (!info) fail(file, object_label(path), "unknown class \"" + cls + "\"");
   Component* c = o.add_component(*info);
-  if (spec.contains("enabled")) {
-    if (!spec["enabled"].is_boolean()) fail(file, object_label(path), cls + ".enabled: expected bool");
-    c->set_enabled(spec["enabled"].get<bool>());
+  if (desc.contains("enabled")) {
+    if (!desc["enabled"].is_boolean()) fail(file, object_label(path), cls + ".enabled: expected bool");
+    c->set_enabled(desc["enabled"].get<bool>());
   }
-  pending_.push_back({c, &spec, path, file});
+  pending_.push_back({c, &desc, path, file});
 }
 
 void Loader::assign_fields() {
   // Every object exists now, so references anywhere in the scene resolve.
   for (auto& p : pending_) {
     const ClassInfo* info = p.component->class_info();
-    for (auto& [key, value] : p.spec->items()) {
+    for (auto& [key, value] : p.desc->items()) {
       if (key == "class" || key == "enabled") continue;
       const FieldInfo* f = info->field(key);
       if (!f) fail(p.file, object_label(p.object_path), info->name + "." + key + ": unknown field");

@@ -346,17 +346,7 @@ Routine Touch_Ctrl::Do_Rot() {
   if (cube_trans_dele) pivot->set_local_rotation(identity_quat());
   ++pird_fly_speed_up_fac;
   if (m_Pird_And_Heart_Manager) m_Pird_And_Heart_Manager->Create_Pird(0.04f * static_cast<float>(pird_fly_speed_up_fac));
-  if (cube_trans) {
-    const Vec3 c = cube_trans->position();
-    if (floor_trans) {
-      const Vec3 f = floor_trans->position();
-      floor_trans->set_position(Vec3(c.x, f.y, f.z));
-    }
-    if (key_focus_root) {
-      const Vec3 k = key_focus_root->position();
-      key_focus_root->set_position(Vec3(c.x, c.y, k.z));
-    }
-  }
+  if (cube_trans) follow_cube(cube_trans->position());
   change_group_hsv_h = true;
   is_cube_roting = false;
 }
@@ -434,15 +424,7 @@ void Touch_Ctrl::settle_cube() {
   if (cube_trans_dele && cube->parent() == cube_trans_dele.get()) cube->set_parent(cube_trans_dele->parent(), true);
   cube->set_local_scale(Vec3(1));
   cube->set_position(Vec3(std::trunc(cube->position().x), 0, 0));
-  const Vec3 c = cube->position();
-  if (floor_trans) {
-    const Vec3 f = floor_trans->position();
-    floor_trans->set_position(Vec3(c.x, f.y, f.z));
-  }
-  if (key_focus_root) {
-    const Vec3 k = key_focus_root->position();
-    key_focus_root->set_position(Vec3(c.x, c.y, k.z));
-  }
+  follow_cube(cube->position());
   change_group_hsv_h = true;
 }
 
@@ -614,6 +596,18 @@ Routine Touch_Ctrl::Do_Choose_Key() {
       camroot->set_position(move_toward_fraction(camroot->position(), Vec3(cd.x, cd.y, cam_pos_z), 5.0f * dt()));
     }
     co_await wait_end_of_frame();
+  }
+}
+
+// After a roll the floor follows the cube's x, the keys' attraction point its x and y.
+void Touch_Ctrl::follow_cube(const Vec3& c) {
+  if (floor_trans) {
+    const Vec3 f = floor_trans->position();
+    floor_trans->set_position(Vec3(c.x, f.y, f.z));
+  }
+  if (key_focus_root) {
+    const Vec3 k = key_focus_root->position();
+    key_focus_root->set_position(Vec3(c.x, c.y, k.z));
   }
 }
 

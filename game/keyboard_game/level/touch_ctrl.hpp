@@ -92,6 +92,7 @@ class Touch_Ctrl : public Behaviour {
   static constexpr int kQuestionFaces = 68;
 
  private:
+  void follow_cube(const Vec3& cube_position);
   Routine Do_Init();
   Routine Cube_Action_Ctrl();
   Routine Do_Rot();
