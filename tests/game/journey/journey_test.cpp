@@ -321,6 +321,15 @@ TEST_F(Journey, BugKeyPainterSavesItsOwnFaceAndFadesIntoTheBugScene) {
   auto* rend = bug_key->object().get_component<MeshRenderer>();
   ASSERT_NE(rend, nullptr);
   EXPECT_EQ(rend->material().main_texture, bug_key->map_tex_2d);
+  EXPECT_GT(e->screen().width, e->screen().height) << "the bug walks in landscape";
+
+  // Its back button fades to the hub, which is upright again and plays on.
+  cmd("click /Canvas/BackBtn");
+  ASSERT_TRUE(in_scene("0", 150));
+  cmd("run 2.5");
+  EXPECT_LT(e->screen().width, e->screen().height);
+  EXPECT_EQ(cmd("text /ProgressText")["text"], "0/83");
+  ASSERT_NO_FATAL_FAILURE(enter_level_from_hub());
 }
 
 }  // namespace
