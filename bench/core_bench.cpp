@@ -134,9 +134,13 @@ void BM_LevelSwarmDrawnFrame540x960(benchmark::State& state) {
     return;
   }
   e.add_module(std::make_unique<kc::UiSystem>());
+  kc::RenderModule* drawn = render.get();
   e.add_module(std::move(render));
   if (!start_swarm(e, err)) state.SkipWithError(err.c_str());
   for (auto _ : state) e.frame();
+  state.counters["draw_calls"] = drawn->last_stats().draw_calls;
+  state.counters["instances"] = drawn->last_stats().instances;
+  state.counters["cameras"] = drawn->last_stats().cameras;
 }
 BENCHMARK(BM_LevelSwarmDrawnFrame540x960)->Unit(benchmark::kMillisecond);
 
