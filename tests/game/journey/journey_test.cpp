@@ -52,15 +52,9 @@ bool same_picture(const Texture& t, const PngImage& img) {
 class Journey : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineOptions o;
-    o.seed = 7;
-    o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes"};
-    e = std::make_unique<Engine>(o);
-    e->add_module(std::make_unique<UiSystem>());
-    auto rm = std::make_unique<RenderModule>();
+    e = make_game_engine(7);
     std::string error;
-    ASSERT_TRUE(rm->init_headless(&error)) << error;
-    e->add_module(std::move(rm));
+    ASSERT_NE(add_headless_drawing(*e, &error), nullptr) << error;
     console = std::make_unique<Console>(*e);
   }
 

@@ -11,18 +11,31 @@
 #include "engine/core/engine.hpp"
 #include "engine/io/png_codec.hpp"
 #include "engine/physics/physics_query.hpp"
+#include "engine/render/render_module.hpp"
 #include "tests/engine/core/engine_fixture.hpp"
 
 namespace kc::test {
 
-inline std::unique_ptr<Engine> make_game_engine(std::uint64_t seed = 1) {
+inline std::unique_ptr<Engine> make_game_engine(std::uint64_t seed = 1, int screen_w = 1080, int screen_h = 1920) {
   EngineOptions o;
   o.seed = seed;
+  o.screen_width = screen_w;
+  o.screen_height = screen_h;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes",
                   std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
   auto e = std::make_unique<Engine>(o);
   e->add_module(std::make_unique<UiSystem>());
   return e;
+}
+
+// Real pictures: the engine draws headless on EGL. Null when it cannot (the
+// caller's assertion then says why).
+inline RenderModule* add_headless_drawing(Engine& e, std::string* error) {
+  auto rm = std::make_unique<RenderModule>();
+  if (!rm->init_headless(error)) return nullptr;
+  RenderModule* raw = rm.get();
+  e.add_module(std::move(rm));
+  return raw;
 }
 
 inline void load_game_scene(Engine& e, const std::string& name) {

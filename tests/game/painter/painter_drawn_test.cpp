@@ -26,17 +26,10 @@ bool reddish(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return r > 170 &&
 class PainterDrawn : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineOptions o;
-    o.screen_width = kW;
-    o.screen_height = kH;
-    o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes"};
-    e = std::make_unique<Engine>(o);
-    e->add_module(std::make_unique<UiSystem>());
-    auto rm = std::make_unique<RenderModule>();
+    e = make_game_engine(1, kW, kH);
     std::string error;
-    ASSERT_TRUE(rm->init_headless(&error)) << error;
-    render = rm.get();
-    e->add_module(std::move(rm));
+    render = add_headless_drawing(*e, &error);
+    ASSERT_NE(render, nullptr) << error;
     console = std::make_unique<Console>(*e);
     load_game_scene(*e, "2");
     run_frames(*e, 100);  // the whole board is assembled
