@@ -73,21 +73,29 @@ void Codec<std::shared_ptr<AudioClip>>::from_json(std::shared_ptr<AudioClip>& c,
   if (!c) throw FieldError("no readable sound clip \"" + j.get<std::string>() + "\"");
 }
 
+// Requests wait for the sound layer; without one (tests, a silent run) only
+// the newest few are kept, so a looping tune cannot grow them without bound.
+void AudioSource::queue_request(Request r) {
+  constexpr size_t kKept = 32;
+  requests_.push_back(std::move(r));
+  if (requests_.size() > kKept) requests_.erase(requests_.begin(), requests_.end() - kKept);
+}
+
 void AudioSource::play() {
   ++play_count_;
   started_at_ = engine().time().time;
   stopped_ = false;
-  requests_.push_back({clip, volume, loop, false, false});
+  queue_request({clip, volume, loop, false, false});
 }
 
 void AudioSource::stop() {
   stopped_ = true;
-  requests_.push_back({nullptr, 0, false, false, true});
+  queue_request({nullptr, 0, false, false, true});
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& c, float volume_scale) {
   ++play_count_;
-  requests_.push_back({c, volume * volume_scale, false, true, false});
+  queue_request({c, volume * volume_scale, false, true, false});
 }
 
 bool AudioSource::is_playing() const {

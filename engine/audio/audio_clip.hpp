@@ -48,6 +48,7 @@ class AudioSource : public Component {
   std::vector<Request>& requests() { return requests_; }
 
  private:
+  void queue_request(Request r);
   unsigned play_count_ = 0;
   double started_at_ = -1;
   bool stopped_ = true;

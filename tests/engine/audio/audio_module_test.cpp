@@ -121,3 +121,15 @@ TEST(AudioModule, NoDeviceRunsSilentAndStillTakesRequests) {
   EXPECT_TRUE(src->requests().empty());
   EXPECT_FALSE(audio->source_playing(*src));
 }
+
+TEST(AudioSourceRequests, WithoutASoundLayerOnlyTheNewestRequestsAreKept) {
+  auto e = kc::test::make_engine();
+  kc::Scene& s = kc::test::load_text(*e, R"({"objects":[{"name":"Music","components":[{"class":"AudioSource"}]}]})");
+  auto* src = s.find("/Music")->get_component<kc::AudioSource>();
+  for (int i = 0; i < 1000; ++i) src->play();
+  EXPECT_EQ(src->play_count(), 1000u);
+  EXPECT_LE(src->requests().size(), 32u);
+  EXPECT_FALSE(src->requests().back().stop);
+  src->stop();
+  EXPECT_TRUE(src->requests().back().stop);
+}
