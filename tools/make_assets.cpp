@@ -419,7 +419,7 @@ std::string keys_fragment() {
     std::ostringstream o;
     o << "{\"name\": \"" << name << "\", \"tag\": \"key0\", \"layer\": " << kKeyLayer << ", \"rotation\": [0, 180, 0], \"scale\": [" << num(sx) << ", "
       << num(sy) << ", " << num(depth) << "], \"components\": [\n"
-      << "        {\"class\": \"MeshRenderer\", \"mesh\": \"keycap\", \"material\": {\"shader\": \"lit\", \"color\": [1, 1, 1, 1], "
+      << "        {\"class\": \"MeshRenderer\", \"mesh\": \"keycap_front\", \"material\": {\"shader\": \"lit\", \"color\": [1, 1, 1, 1], "
          "\"texture\": \""
       << face << "\"}},\n"
       << "        {\"class\": \"Rigidbody\", " << kKeyBody << ", \"use_gravity\": false, \"is_kinematic\": true},\n"

@@ -94,6 +94,7 @@ std::shared_ptr<Mesh> primitive_mesh(std::string_view name) {
   else if (name == "cylinder") m = make_cylinder();
   else if (name == "capsule") m = make_capsule();
   else if (name == "keycap") m = make_rounded_box(Vec3(1), 0.12f);
+  else if (name == "keycap_front") m = make_rounded_box(Vec3(1), 0.12f, 4, Vec3(0, 0, 1));
   else return nullptr;
   auto sp = std::make_shared<Mesh>(std::move(m));
   c.by_name[std::string(name)] = sp;
@@ -140,7 +141,7 @@ void Codec<std::shared_ptr<Mesh>>::from_json(std::shared_ptr<Mesh>& m, const Jso
   if (j.is_null()) { m = nullptr; return; }
   if (!j.is_string()) throw FieldError("expected a primitive mesh name, got " + describe_json_type(j));
   auto p = primitive_mesh(j.get<std::string>());
-  if (!p) throw FieldError("unknown mesh \"" + j.get<std::string>() + "\" (cube, quad, plane, sphere, cylinder, capsule, keycap)");
+  if (!p) throw FieldError("unknown mesh \"" + j.get<std::string>() + "\" (cube, quad, plane, sphere, cylinder, capsule, keycap, keycap_front)");
   m = p;
 }
 

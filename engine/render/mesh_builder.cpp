@@ -203,7 +203,7 @@ Mesh make_capsule(float radius, float height, int segments, int cap_rings) {
   return m;
 }
 
-Mesh make_rounded_box(const Vec3& size, float radius, int segments) {
+Mesh make_rounded_box(const Vec3& size, float radius, int segments, const Vec3& picture_side) {
   Mesh m;
   const Vec3 h = size * 0.5f;
   radius = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
@@ -225,7 +225,8 @@ Mesh make_rounded_box(const Vec3& size, float radius, int segments) {
       const int i = static_cast<int>((k - start) % (n + 1)), j = static_cast<int>((k - start) / (n + 1));
       const float cr = coord(i, hr, ir), cu = coord(j, hu, iu);
       const Vec3 p = f.normal * h + f.right * cr + f.up * cu;
-      m.uvs[k] = Vec2((cr / hr + 1) * 0.5f, (cu / hu + 1) * 0.5f);
+      const bool pictured = picture_side == Vec3(0) || f.normal == picture_side;
+      m.uvs[k] = pictured ? Vec2((cr / hr + 1) * 0.5f, (cu / hu + 1) * 0.5f) : Vec2(0.5f, 0.04f);
       const Vec3 core = glm::clamp(p, -inner, inner);
       const Vec3 d = p - core;
       const float len = glm::length(d);

@@ -15,7 +15,10 @@ Mesh make_cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
 Mesh make_capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int cap_rings = 6);
 // A box with rounded edges and corners (key caps); radius is clamped to half
 // the smallest side. Each face's uv covers 0..1.
-Mesh make_rounded_box(const Vec3& size, float radius, int segments = 4);
+// With `picture_side` set (a unit axis), only that side shows the whole
+// texture; the others take the colour at the picture's lower edge, so a key's
+// legend does not show mirrored on its edges.
+Mesh make_rounded_box(const Vec3& size, float radius, int segments = 4, const Vec3& picture_side = Vec3(0));
 // A quad in the x-y plane facing -z, `size` in world units, with the pivot as
 // a fraction of the size (0.5, 0.5 is the centre) and the uv rectangle
 // (x, y, width, height) of the texture it shows.

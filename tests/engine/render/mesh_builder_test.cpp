@@ -115,3 +115,21 @@ TEST(Mesh, ValidityCatchesBadIndicesAndCounts) {
   m.uvs.pop_back();
   EXPECT_FALSE(m.valid());
 }
+
+TEST(MeshBuilderPictureSide, OnlyThePictureSideShowsTheWholeTexture) {
+  kc::Mesh m = kc::make_rounded_box(kc::Vec3(1), 0.12f, 4, kc::Vec3(0, 0, 1));
+  ASSERT_EQ(m.uvs.size(), m.positions.size());
+  float u_min = 1, u_max = 0;
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    bool front = m.positions[i].z > 0.499f && m.normals[i].z > 0.999f;
+    bool back = m.positions[i].z < -0.499f && m.normals[i].z < -0.999f;
+    if (front) {
+      u_min = std::min(u_min, m.uvs[i].x);
+      u_max = std::max(u_max, m.uvs[i].x);
+    }
+    if (back) EXPECT_EQ(m.uvs[i], kc::Vec2(0.5f, 0.04f));
+  }
+  // The front spans the picture; the back (and the other sides) take one texel of its edge.
+  EXPECT_LT(u_min, 0.3f);
+  EXPECT_GT(u_max, 0.7f);
+}
