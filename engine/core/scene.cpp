@@ -276,7 +276,6 @@ void Scene::destroy_component_now(Component& c) {
     c.on_deactivate();
   }
   c.on_detach();
-  routines_.stop_all_of(c.is_behaviour() ? static_cast<Behaviour*>(&c) : nullptr);
   for (auto& p : components_)
     if (p == &c) p = nullptr;
   for (auto& p : behaviours_)
