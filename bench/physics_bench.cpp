@@ -1,3 +1,4 @@
+#include "keycube/build_paths.hpp"
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>

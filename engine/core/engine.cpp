@@ -1,3 +1,4 @@
+#include "keycube/build_paths.hpp"
 #include "engine/core/engine.hpp"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+#include "keycube/build_paths.hpp"
 #include "engine/render/assets.hpp"
 
 #include <cstdlib>
@@ -38,9 +39,7 @@ bool safe_asset_name(std::string_view n) {
 std::vector<std::filesystem::path> asset_dirs() {
   std::vector<std::filesystem::path> dirs;
   if (const char* env = std::getenv("KEYCUBE_ASSETS")) dirs.emplace_back(env);
-#ifdef KEYCUBE_BUILD_DIR
   dirs.emplace_back(std::filesystem::path(KEYCUBE_BUILD_DIR) / "assets");
-#endif
   dirs.emplace_back(std::filesystem::path(KEYCUBE_SOURCE_DIR) / "assets");
   return dirs;
 }

@@ -1,3 +1,4 @@
+#include "keycube/build_paths.hpp"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 // An engine on a scene description given as text, headless, fixed frame time.
+#include "keycube/build_paths.hpp"
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+#include "keycube/build_paths.hpp"
 #include "tests/engine/render/golden.hpp"
 
 #include <png.h>

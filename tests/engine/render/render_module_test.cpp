@@ -1,6 +1,7 @@
 // The scene path of drawing: scene descriptions in, pictures out, compared
 // with stored golden pictures. Regenerate one by deleting it and running with
 // KEYCUBE_UPDATE_GOLDEN=1; look at it before committing.
+#include "keycube/build_paths.hpp"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 #pragma once
 // The bug scene as the player meets it: loaded from its description, run
 // until the root has wired the bug to the controls.
+#include "keycube/build_paths.hpp"
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.hpp"

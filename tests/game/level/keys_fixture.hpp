@@ -1,6 +1,7 @@
 #pragma once
 // A level scene made of the real key and bird fragments around a bare level
 // controller and cube, headless with fixed 1/60 s frames.
+#include "keycube/build_paths.hpp"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 #pragma once
 // The real keyboard level scene "1" on a headless engine, with stand-in hub
 // and painter scenes so that leaving the level can be watched.
+#include "keycube/build_paths.hpp"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #pragma once
 // The real game scenes on a headless engine with a temporary data folder.
+#include "keycube/build_paths.hpp"
 #include <gtest/gtest.h>
 
 #include <cstdint>
