@@ -113,3 +113,40 @@ void BM_PngDecode(benchmark::State& state) {
 BENCHMARK(BM_PngDecode)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The preference store's commit at the end of a frame, on disk: a few keys
+// changed every frame for a minute of play. The figure that matters is the
+// longest commit (a frame that waits on the disk), reported as longest_ms.
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "engine/io/preference_store.hpp"
+
+namespace {
+
+void BM_PrefsFrameCommit(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "keycube-bench-prefs";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  double longest = 0;
+  {
+    kc::PreferenceStore prefs;
+    std::string err;
+    if (!prefs.open(dir / "prefs.sqlite", &err)) return state.SkipWithError(err.c_str());
+    int frame = 0;
+    for (auto _ : state) {
+      ++frame;
+      for (int k = 0; k < 5; ++k) prefs.set_int("key" + std::to_string((frame * 5 + k) % 40), frame);
+      prefs.set_string("count_back_time", std::to_string(frame) + ":00:00");
+      const auto t0 = std::chrono::steady_clock::now();
+      prefs.commit();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_PrefsFrameCommit)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -107,6 +107,11 @@ std::string mesh_asset_name(const Mesh* m) {
   return it != c.names.end() ? it->second : std::string();
 }
 
+void forget_mesh_assets() {
+  meshes().by_name.clear();
+  meshes().names.clear();
+}
+
 Json Codec<std::shared_ptr<Texture>>::to_json(const std::shared_ptr<Texture>& t) {
   if (!t) return nullptr;
   std::string n = texture_asset_name(t.get());

@@ -29,6 +29,8 @@ void forget_texture_assets();
 // Primitive meshes by name: cube, quad, plane, sphere, cylinder, capsule, keycap.
 std::shared_ptr<Mesh> primitive_mesh(std::string_view name);
 std::string mesh_asset_name(const Mesh* m);
+// Drops the cached primitives (meshes still in use stay alive).
+void forget_mesh_assets();
 
 // {"shader": "lit", "color": [r,g,b,a], "texture": "faces/5.png", "emission": [..],
 //  "colors": {"Color_5B0A4C84": [..]}, "floats": {"_sky_board_y": 0.5}, "vectors": {..},

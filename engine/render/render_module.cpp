@@ -95,6 +95,9 @@ void RenderModule::draw(Engine& engine, Scene& scene, bool needed) {
   const Screen& s = engine.screen();
   if (!ensure_offscreen(s.width, s.height)) return;
   render_frame(engine, scene, RenderSurface::of(*offscreen_));
+  // A window's swap hands over a complete picture; off screen the frame ends
+  // the same way, so nothing of it spills into the next frame's time.
+  glFinish();
 }
 
 bool RenderModule::capture(Engine& engine, Scene& scene, std::vector<std::uint8_t>& rgba, int& width, int& height,
