@@ -253,8 +253,8 @@ void Loader::apply_override(const std::string& key, const Json& value, const Inc
   }
   const ClassInfo* info = c->class_info();
   const FieldInfo* f = info->field(field);
-  if (!f) fail(file, at, info->name + "." + field + ": unknown field");
-  if (f->read_only || !f->set) fail(file, at, info->name + "." + field + ": read-only");
+  if (!f) fail(file, at, "unknown field");
+  if (f->read_only || !f->set) fail(file, at, "read-only field");
   // Checked once every object exists, so references in the value resolve.
   pending_[pending_of_.at(c)].overrides[field] = FieldOverride{&value, key, file, where, value_resolver};
 }

@@ -90,7 +90,7 @@ TEST(SceneInclude, BadOverridesFailNamingFileIncludePathAndField) {
       {"class_not_on_the_object", R"([{"name":"Ground"},{INC,"set":{"/Ring:Routine_Probe.counter":1}}])",
        {head + "\"/Ring:Routine_Probe.counter\"", "object /Ring has no Routine_Probe"}},
       {"unknown_field", R"([{"name":"Ground"},{INC,"set":{"/Ring/Spark:Probe.speeed":1}}])",
-       {head + "\"/Ring/Spark:Probe.speeed\"", "Probe.speeed: unknown field"}},
+       {head + "\"/Ring/Spark:Probe.speeed\": unknown field"}},
       {"wrong_type", R"([{"name":"Ground"},{INC,"set":{"/Ring:Probe.speed":"fast"}}])",
        {head + "\"/Ring:Probe.speed\"", "expected float", "string"}},
       {"reference_to_nothing", R"([{"name":"Ground"},{INC,"set":{"/Ring:Probe.other":"/Missing"}}])",
