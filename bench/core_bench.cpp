@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
+#include "engine/geometry/mesh_assets.hpp"
 #include "engine/render/assets.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -57,6 +59,7 @@ void BM_FrameOf1000Behaviours(benchmark::State& state) {
   EngineOptions o;
   o.scene_dirs = {dir};
   Engine e(o);
+  install_scene_builder(e);
   std::string err;
   if (!e.load_scene_now("bench1000", &err)) state.SkipWithError(err.c_str());
   for (int i = 0; i < 10; ++i) e.frame();
@@ -100,6 +103,7 @@ bool start_swarm(kc::Engine& e, std::string& err) {
 void BM_LoadLevelSceneWarm(benchmark::State& state) {
   kc::EngineOptions o;
   kc::Engine e(o);
+  kc::install_scene_builder(e);
   std::string err;
   if (!e.load_scene_now("1", &err)) return state.SkipWithError(err.c_str());
   for (auto _ : state) {
@@ -117,6 +121,7 @@ void BM_LoadLevelSceneFirst(benchmark::State& state) {
     kc::forget_mesh_assets();
     {
       kc::Engine e{kc::EngineOptions{}};
+      kc::install_scene_builder(e);
       std::string err;
       state.ResumeTiming();
       const bool ok = e.load_scene_now("1", &err);
@@ -131,6 +136,7 @@ BENCHMARK(BM_LoadLevelSceneFirst)->Unit(benchmark::kMillisecond);
 void BM_LevelSwarmFrame(benchmark::State& state) {
   kc::EngineOptions o;
   kc::Engine e(o);
+  kc::install_scene_builder(e);
   std::string err;
   if (!start_swarm(e, err)) state.SkipWithError(err.c_str());  // past the intro: the keys swarm
   for (auto _ : state) e.frame();
@@ -150,11 +156,9 @@ struct DrawnRun {
   kc::RenderModule* drawn = nullptr;
   std::string err;
   DrawnRun() : e(options()) {
-    auto render = std::make_unique<kc::RenderModule>();
-    if (!render->init_headless(&err)) return;
-    e.add_module(std::make_unique<kc::UiSystem>());
-    drawn = render.get();
-    e.add_module(std::move(render));
+    kc::install_scene_builder(e);
+    kc::install_ui(e);
+    drawn = kc::install_render(e, true, &err);
   }
   static kc::EngineOptions options() {
     kc::EngineOptions o;
