@@ -170,6 +170,7 @@ struct DrawnRun {
   void report(benchmark::State& state) const {
     state.counters["draw_calls"] = drawn->last_stats().draw_calls;
     state.counters["instances"] = drawn->last_stats().instances;
+    state.counters["coarse"] = drawn->last_stats().coarse;
     state.counters["cameras"] = drawn->last_stats().cameras;
   }
 };
@@ -182,7 +183,7 @@ void BM_LevelSwarmDrawnFrame540x960(benchmark::State& state) {
   for (auto _ : state) run.e.frame();
   run.report(state);
 }
-BENCHMARK(BM_LevelSwarmDrawnFrame540x960)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSwarmDrawnFrame540x960)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The other scenes a player spends time in, a second after they open.
 void BM_SceneDrawnFrame540x960(benchmark::State& state, const char* scene) {
@@ -193,8 +194,8 @@ void BM_SceneDrawnFrame540x960(benchmark::State& state, const char* scene) {
   for (auto _ : state) run.e.frame();
   run.report(state);
 }
-BENCHMARK_CAPTURE(BM_SceneDrawnFrame540x960, hub_0, "0")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SceneDrawnFrame540x960, painter_2, "2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SceneDrawnFrame540x960, bugs_bugss, "bugss")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDrawnFrame540x960, hub_0, "0")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDrawnFrame540x960, painter_2, "2")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDrawnFrame540x960, bugs_bugss, "bugss")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

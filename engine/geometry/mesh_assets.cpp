@@ -33,6 +33,13 @@ std::shared_ptr<Mesh> primitive_mesh(std::string_view name) {
   else if (name == "keycap_front") m = make_rounded_box(Vec3(1), 0.12f, 4, Vec3(0, 0, 1));
   else return nullptr;
   auto sp = std::make_shared<Mesh>(std::move(m));
+  if (name == "keycap" || name == "keycap_front") {
+    // Two segments a quarter round stay within a third of a pixel of the
+    // round edge below 64 pixels; the swarm's keys span 30 to 50.
+    sp->coarse = std::make_shared<Mesh>(
+        make_rounded_box(Vec3(1), 0.12f, 2, name == "keycap" ? Vec3(0) : Vec3(0, 0, 1)));
+    sp->coarse_below_pixels = 64;
+  }
   c.by_name[std::string(name)] = sp;
   c.names[sp.get()] = std::string(name);
   return sp;
