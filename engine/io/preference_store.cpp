@@ -32,6 +32,9 @@ constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
 
 constexpr const char* kSelectAll = "SELECT key, value FROM preferences";
 
+// SQLite's own automatic checkpoint size: about 4 MB of log.
+constexpr int kFoldFrames = 1000;
+
 int clamp_to_int(sqlite3_int64 v) {
   return static_cast<int>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max()));
@@ -46,8 +49,11 @@ int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
 // Folds the write-ahead log into the store file on a connection and thread
 // of its own. A checkpoint flushes the log and the file to the disk, which
 // can stall for milliseconds; the game's commits only append to the log
-// (a kill at any moment keeps every commit) and never wait for this. Runs
-// at most once a second, so a power loss costs at most about the last second.
+// (a kill at any moment keeps every commit) and never wait for this.
+// After a complete fold the next commit starts the log afresh, and SQLite
+// flushes the new log's header inside that commit (a few milliseconds), so
+// folds are asked for only where that does not show: when the engine
+// changes scenes, and when the log has grown past kFoldFrames pages.
 class PreferenceStore::Checkpointer {
  public:
   explicit Checkpointer(std::string file) : file_(std::move(file)), thread_([this] { run(); }) {}
@@ -75,6 +81,10 @@ class PreferenceStore::Checkpointer {
       return;  // the owner's connection still checkpoints when it closes
     }
     sqlite3_busy_timeout(db, 1000);
+    // A connection that has read nothing has not opened the log yet, and a
+    // checkpoint through it silently does nothing: the log would then grow
+    // for as long as the game runs.
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return wanted_ || stop_; });
@@ -135,8 +145,8 @@ bool PreferenceStore::open(const std::filesystem::path& db_file, std::string* er
   checkpointer_ = std::make_unique<Checkpointer>(file);
   sqlite3_wal_hook(
       db_,
-      [](void* worker, sqlite3*, const char*, int) {
-        static_cast<Checkpointer*>(worker)->request();
+      [](void* worker, sqlite3*, const char*, int log_pages) {
+        if (log_pages >= kFoldFrames) static_cast<Checkpointer*>(worker)->request();
         return SQLITE_OK;
       },
       checkpointer_.get());

@@ -56,9 +56,10 @@ class PreferenceStore {
   bool commit();
   bool has_pending() const { return !pending_.empty(); }
 
-  // Asks for the write-ahead log to be folded into the store file. That
-  // work (and its disk flushes) runs on a worker thread of the store's own,
-  // never inside a frame's commit; commits ask for it by themselves too.
+  // Asks for the write-ahead log to be folded into the store file (the
+  // engine asks when it changes scenes). That work (and its disk flushes)
+  // runs on a worker thread of the store's own, never inside a frame's
+  // commit; commits ask for it by themselves once the log is large.
   void request_checkpoint();
 
  private:
