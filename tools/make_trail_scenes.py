@@ -189,31 +189,39 @@ def target_template():
 
 
 def course():
-    """Obstacles between the start and the targets: pillars, gates, blocks."""
+    """Obstacles around a corridor from the start line to the targets:
+    pillars and blocks on both sides, high gates across it."""
     o = []
-    pillars = [(-8, -18, 1.2, 16), (7, -12, 1.0, 20), (-3, -2, 1.4, 12), (12, 4, 1.1, 22), (-14, 8, 1.3, 18),
-               (2, 16, 1.0, 14), (-6, 24, 1.2, 24), (16, 22, 1.3, 16), (-20, 26, 1.0, 20), (24, 12, 1.2, 18)]
+    pillars = [(-12, -18, 1.2, 16), (11, -12, 1.0, 20), (-10, -2, 1.4, 12), (12, 4, 1.1, 22), (-14, 8, 1.3, 18),
+               (9, 16, 1.0, 14), (-9, 24, 1.2, 24), (16, 22, 1.3, 16), (-20, 26, 1.0, 20), (24, 12, 1.2, 18),
+               (-18, -30, 1.1, 14), (18, -28, 1.2, 18)]
     colors = [[0.85, 0.85, 0.9, 1], [0.75, 0.8, 0.9, 1], [0.9, 0.82, 0.74, 1]]
     for i, (x, z, r, hgt) in enumerate(pillars):
         o.append(pillar(f"Pillar{i}", (x, z), r, hgt, colors[i % 3]))
-    gates = [(0, 9, -6, 0), (-10, 12, 14, 20), (10, 7, 28, -15)]
+    gates = [(0, 15, -6, 0), (0, 17, 14, 8), (2, 16, 30, -10)]
     for i, (x, y, z, yaw) in enumerate(gates):
         g = obj(f"Gate{i}", [x, 0, z], [0, yaw, 0], children=[
-            box("PostL", [-5, y / 2, 0], [1, y, 1], [0.55, 0.35, 0.6, 1]),
-            box("PostR", [5, y / 2, 0], [1, y, 1], [0.55, 0.35, 0.6, 1]),
-            box("Beam", [0, y + 0.5, 0], [11, 1, 1], [0.7, 0.45, 0.75, 1]),
+            box("PostL", [-8, y / 2, 0], [1, y, 1], [0.55, 0.35, 0.6, 1]),
+            box("PostR", [8, y / 2, 0], [1, y, 1], [0.55, 0.35, 0.6, 1]),
+            box("Beam", [0, y + 0.5, 0], [17, 1, 1], [0.7, 0.45, 0.75, 1]),
         ])
         o.append(g)
-    blocks = [(-4, 11, 6, 3), (8, 15, 18, 2.5), (-12, 6, 30, 3), (4, 18, 34, 2)]
+    blocks = [(-12, 11, 6, 3), (12, 15, 18, 2.5), (-14, 6, 30, 3), (13, 18, 34, 2), (0, 22, 20, 3)]
     for i, (x, y, z, s) in enumerate(blocks):
         o.append(box(f"Block{i}", [x, y, z], [s, s, s], [0.35, 0.6, 0.85, 1], rot=[15 * i, 30 * i, 0],
                      emission=[0.03, 0.08, 0.12, 1]))
-    o.append(obj("Start", [0, 8, -40], [0, 0, 0], children=[
-        obj("Pad", [0, -7.9, 0], None, [6, 0.2, 6], [comp("MeshRenderer", mesh="cylinder", material=lit([0.9, 0.9, 0.95, 1]))]),
-    ]))
-    o.append(obj("Goal0", [-12, 12, 40], [0, -15, 0]))
-    o.append(obj("Goal1", [-26, 13, 34], [0, -30, 0]))
-    o.append(obj("Goal2", [24, 7, 38], [0, 30, 0]))
+    starts = []
+    for k in range(15):
+        col, row = k % 5, k // 5
+        starts.append(obj(f"Start{k}", [[0, -4, 4, -8, 8][col], 8 + row * 3, -40]))
+    o.append(obj("Starts", children=starts))
+    o.append(obj("StartPad", [0, 0.1, -40], None, [20, 0.2, 6], [comp("MeshRenderer", mesh="cube", material=lit([0.9, 0.9, 0.95, 1]))]))
+    o.append(obj("Start", [0, 8, -40]))
+    o.append(obj("Goal0", [0, 12, 40], [0, 0, 0]))
+    o.append(obj("Goal1", [-4, 4, 40], [0, 0, 0]))
+    o.append(obj("Goal2", [4, 10, 42], [0, 0, 0]))
+    o.append(obj("Goal3", [-10, 9, 38], [0, -20, 0]))
+    o.append(obj("Goal4", [10, 6, 36], [0, 20, 0]))
     return obj("Course", children=o)
 
 
@@ -286,7 +294,8 @@ def main_scene():
         obj("CamRig", components=[comp("Trail_Cam_Ctrl", cam_trans="/Main Camera", cam_dele_root="/CamPivot",
                                        cam_dele_trans="/CamPivot/Goal", motion_type=0)]),
         obj("Spawner", components=[comp("Hero_Spawner", hero_prefab="@Hero", target_prefab="@Target", start_trans="/Course/Start",
-                                        target_points=["/Course/Goal0", "/Course/Goal1", "/Course/Goal2"],
+                                        target_points=[f"/Course/Goal{i}" for i in range(5)],
+                                        start_points=[f"/Course/Starts/Start{k}" for k in range(15)],
                                         hero_colors=[[0.95, 0.35, 0.3, 1], [0.3, 0.7, 0.95, 1], [0.45, 0.85, 0.4, 1],
                                                      [0.95, 0.75, 0.25, 1], [0.75, 0.45, 0.9, 1], [0.3, 0.9, 0.8, 1]],
                                         try_label="/Canvas/TryLabel")]),

@@ -28,9 +28,11 @@ Object* Hero_Spawner::live_target() {
 }
 
 Transform* Hero_Spawner::Spawn_Hero(bool announce) {
-  if (!hero_prefab || !start_trans) return nullptr;
+  Transform* from = start_points.empty() ? start_trans.get()
+                                         : start_points[size_t(spawned_count) % start_points.size()].get();
+  if (!hero_prefab || !from) return nullptr;
   Object* target = live_target();
-  Object* hero = scene().spawn(*hero_prefab, start_trans->position(), start_trans->rotation());
+  Object* hero = scene().spawn(*hero_prefab, from->position(), from->rotation());
   hero->set_name("hero" + std::to_string(spawned_count));
   const Color colour = hero_colors.empty() ? Color(1) : hero_colors[size_t(spawned_count) % hero_colors.size()];
   ++spawned_count;
@@ -110,6 +112,7 @@ KC_REFLECT(Hero_Spawner) {
   c.field("hero_prefab", &Hero_Spawner::hero_prefab)
       .field("target_prefab", &Hero_Spawner::target_prefab)
       .field("start_trans", &Hero_Spawner::start_trans)
+      .field("start_points", &Hero_Spawner::start_points)
       .field("target_points", &Hero_Spawner::target_points)
       .field("hero_colors", &Hero_Spawner::hero_colors)
       .field("m_Record_And_Replay", &Hero_Spawner::m_Record_And_Replay)

@@ -20,6 +20,9 @@ class Hero_Spawner : public Behaviour {
   Ref<Object> hero_prefab;
   Ref<Object> target_prefab;
   Ref<Transform> start_trans;
+  // Each try starts at its own point: craft replayed from one point together
+  // would touch at once and be left immune.
+  std::vector<Ref<Transform>> start_points;
   std::vector<Ref<Transform>> target_points;
   std::vector<Color> hero_colors;
   Ref<Record_And_Replay> m_Record_And_Replay;

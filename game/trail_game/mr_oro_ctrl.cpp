@@ -10,9 +10,12 @@
 namespace kc::game {
 
 void Mr_Oro_Ctrl::start() {
-  Object* aim = scene().create_object("head_dele");
+  // The aim sits beside the head under the same parent, so its limits are
+  // the character's own: up, down and to either side of where the body faces.
+  Transform* head = head_bone_trans.get();
+  Object* aim = scene().create_object("head_dele", head && head->parent() ? &head->parent()->object() : nullptr);
   head_dele_trans = &aim->transform();
-  if (Transform* head = head_bone_trans.get()) {
+  if (head) {
     aim->transform().set_position_and_rotation(head->position(), head->rotation());
     init_rot_rem = head->rotation();
   }
@@ -43,7 +46,7 @@ void Mr_Oro_Ctrl::update() {
       aim->set_rotation(init_rot_rem);
     } else {
       aim->look_at(hero->position());
-      aim->set_euler_angles(Euler_Fix(aim->euler_angles()));
+      aim->set_local_euler_angles(Euler_Fix(aim->local_euler_angles()));
     }
   }
   // Clamped: a frame of a third of a second or more lands on the aim.

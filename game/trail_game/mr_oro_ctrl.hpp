@@ -1,7 +1,8 @@
 #pragma once
 // The host character turns its head toward the trail game's current hero,
 // re-aimed every 20 frames and smoothed in between, within 40 degrees of
-// pitch and 55 of yaw; with no hero it looks ahead again.
+// pitch and 55 of yaw from where its body faces; with no hero it looks
+// ahead again.
 #include "engine/core/behaviour.hpp"
 
 namespace kc::game {

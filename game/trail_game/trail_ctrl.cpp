@@ -3,7 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/trail_game/record_and_replay.hpp"
 

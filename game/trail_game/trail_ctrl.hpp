@@ -58,6 +58,8 @@ class Trail_Ctrl : public Behaviour {
   int collider_triangles() const { return collider_tris_; }
   // Collider refreshes so far (each one a hand-over of the mesh's new end).
   int collider_refreshes() const { return refreshes_; }
+  // The collider takes the mesh afresh (done on every second ring).
+  void refresh_collider();
 
  private:
   void append_ring();
@@ -65,7 +67,6 @@ class Trail_Ctrl : public Behaviour {
   void hand_cut_mesh(const std::vector<Vec3>& normals, const std::vector<Vec2>& uvs, const std::vector<int>& trig);
   void grow_bounds(const Vec3& p);
   void reset_bounds();
-  void refresh_collider();
   void rewind_frame();
   int collider_tris_ = 0;
   int refreshes_ = 0;

@@ -9,7 +9,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/trail_game/hero_collide.hpp"
 #include "game/trail_game/record_and_replay.hpp"
