@@ -49,6 +49,8 @@ TEST(RecordReplay, FirstMissionMovesItsKeysToThePreHeroRecord) {
   EXPECT_TRUE(c.rec.hero_pos_dic.contains(1000000));
   EXPECT_TRUE(c.rec.hero_pos_dic.contains(1000000 + s - 1));
   EXPECT_FALSE(c.rec.hero_pos_dic.contains(1000000 + s));
+  // The target shrinks away.
+  c.frames(40);
   EXPECT_TRUE(c.s.find("/Target") == nullptr || c.s.find("/Target")->pending_removal());
   // The finished craft flies on; its trail is re-tagged.
   EXPECT_TRUE(c.ship(*m.hero).start_act);
@@ -150,22 +152,36 @@ TEST(RecordReplay, RepeatedAnnouncementOfTheSameCraftIsIgnored) {
 
 // After a give-up, or a pre-hero's crash, the current hero is wound back
 // along its own record, never shown at its first pose.
-TEST(RecordReplay, GiveUpRewindShowsTheRecordedPose) {
-  TrailCourse c;
-  Transform& h = c.spawn_hero(Vec3(0, 5, -5));
-  ASSERT_TRUE(c.try_running());
-  while (c.rec.do_step < 300) c.frames(1);
-  const Vec3 at150 = *c.rec.now_hero_pos_dic.find(1000000 + 150);
-  c.rec.Is_Dead();
-  c.rec.Slider_Point_Action(true);
-  c.rec.time_slider->set_value_without_notify(0.5f);
-  c.frames(120);
-  EXPECT_EQ(c.rec.do_step, 150);
-  EXPECT_EQ(h.position(), at150);
-  EXPECT_TRUE(c.collide(h).is_hit_sth);
-  c.rec.Slider_Point_Action(false);
-  c.rec.time_slider->set_value_without_notify(1.0f);
-  EXPECT_TRUE(c.until([&] { return c.rec.start_react; }, 500));
+TEST(RecordReplay, RewindAfterGiveUpOrPreHeroCrashShowsTheRecordedPose) {
+  for (bool pre_hero_crash : {false, true}) {
+    SCOPED_TRACE(pre_hero_crash ? "a pre-hero crashes" : "give-up");
+    TrailCourse c;
+    Transform* pre = nullptr;
+    if (pre_hero_crash) pre = complete_mission(c, Vec3(0, 5, -40)).hero;  // still flying at step 300
+    Transform& h = c.spawn_hero(Vec3(6, 5, -5), 180);                      // away from everything
+    ASSERT_TRUE(c.try_running());
+    while (c.rec.start_react && c.rec.do_step < 300) c.frames(1);
+    ASSERT_EQ(c.rec.do_step, 300);
+    if (pre) {
+      ASSERT_FALSE(c.collide(*pre).is_hit_sth);
+      c.collide(*pre).Contact_Begins(*c.s.find("/Wall"));
+    } else {
+      c.rec.Is_Dead();
+    }
+    ASSERT_TRUE(c.until([&] { return c.rec.rewinding(); }, 10));
+    const int n = c.rec.do_step;
+    c.rec.Slider_Point_Action(true);
+    c.rec.time_slider->set_value_without_notify(0.5f);
+    c.frames(120);
+    ASSERT_EQ(c.rec.do_step, n / 2);
+    const Vec3* recorded = c.rec.now_hero_pos_dic.find(1000000 * (c.rec.total_hero_num + 1) + n / 2);
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(h.position(), *recorded);
+    EXPECT_TRUE(c.collide(h).is_hit_sth);
+    c.rec.Slider_Point_Action(false);
+    c.rec.time_slider->set_value_without_notify(1.0f);
+    EXPECT_TRUE(c.until([&] { return c.rec.start_react; }, 500));
+  }
 }
 
 }  // namespace

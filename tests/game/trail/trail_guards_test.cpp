@@ -128,15 +128,20 @@ TEST(TrailGuards, OneOutcomeAndOneRewindPerTry) {
 TEST(TrailGuards, CleanUpDuringATryKeepsTheTryWhole) {
   TrailCourse c;
   for (float x : {0.0f, 5.0f}) {
-    c.spawn_hero(Vec3(x, 5, 0));
+    // Each craft gets a goal of its own straight ahead.
+    Object* goal = c.s.spawn(*c.s.find("/Wall"), Vec3(x, 5, 12), Quat(1, 0, 0, 0));
+    goal->transform().set_local_scale(Vec3(2, 2, 2));
+    Transform& h = c.spawn_hero(Vec3(x, 5, 0));
+    c.collide(h).my_target_objs = {goal};
     ASSERT_TRUE(c.try_running());
     while (c.rec.start_react) c.frames(1);
     finish(c);
-    c.s.spawn(*c.s.find("/Wall"), Vec3(0, 5, 20), Quat(1, 0, 0, 0))->set_name("Target");
+    ASSERT_TRUE(c.rec.is_pre_hero(&h));
   }
   Transform& third = c.spawn_hero(Vec3(-5, 5, -5));
   ASSERT_TRUE(c.try_running());
-  while (c.rec.do_step < 200) c.frames(1);
+  while (c.rec.start_react && c.rec.do_step < 200) c.frames(1);
+  ASSERT_EQ(c.rec.do_step, 200) << "hit " << c.collide(third).is_hit_sth << " at " << third.position().x << "," << third.position().y << "," << third.position().z << " pre " << c.rec.total_hero_num;
   Trail_Ctrl* own = c.trail(third);
   c.rec.Clean_Old_Heros();
   EXPECT_EQ(c.rec.total_hero_num, 0);
@@ -144,7 +149,8 @@ TEST(TrailGuards, CleanUpDuringATryKeepsTheTryWhole) {
   EXPECT_EQ(c.rec.trail_obj_list[0].get(), &own->transform());
   EXPECT_TRUE(c.rec.now_hero_pos_dic.contains(1000000 + 199));
   EXPECT_FALSE(c.rec.now_hero_pos_dic.contains(3000000));
-  while (c.rec.do_step < 400) c.frames(1);
+  while (c.rec.start_react && c.rec.do_step < 400) c.frames(1);
+  ASSERT_EQ(c.rec.do_step, 400);
   EXPECT_TRUE(c.rec.now_hero_pos_dic.contains(1000000 + 399));
   EXPECT_EQ(c.rec.now_hero_pos_dic.size(), 400u);
   // A give-up winds it back along its own record.
