@@ -214,6 +214,7 @@ void BM_TrailCourseFrame15Trails(benchmark::State& state) {
     if (t) tris += int(t->object().get_component<Trail_Ctrl>()->new_trig.size() / 3);
   state.counters["trail_triangles"] = tris;
 }
-BENCHMARK(BM_TrailCourseFrame15Trails)->Arg(2400)->Unit(benchmark::kMillisecond);
+// Arg 0 is the reference: the same course with fifteen craft and no trail grown.
+BENCHMARK(BM_TrailCourseFrame15Trails)->Arg(0)->Arg(2400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

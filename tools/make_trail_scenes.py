@@ -90,7 +90,8 @@ def settings(sky_top, horizon, ambient, fog_color, fog_start, fog_end):
 
 def landscape(rng_seed=7):
     """The valley both scenes show: ground, hills around, a lake, trees."""
-    objs = [box("Ground", [0, -0.5, 0], [240, 1, 240], [0.42, 0.62, 0.36, 1])]
+    # Wide enough that its edge is lost in the fog from anywhere a craft can fly.
+    objs = [box("Ground", [0, -0.5, 0], [1600, 1, 1600], [0.42, 0.62, 0.36, 1])]
     hills = []
     for i in range(18):
         a = i / 18 * math.tau
@@ -215,7 +216,7 @@ def course():
         col, row = k % 5, k // 5
         starts.append(obj(f"Start{k}", [[0, -4, 4, -8, 8][col], 8 + row * 3, -40]))
     o.append(obj("Starts", children=starts))
-    o.append(obj("StartPad", [0, 0.1, -40], None, [20, 0.2, 6], [comp("MeshRenderer", mesh="cube", material=lit([0.9, 0.9, 0.95, 1]))]))
+    o.append(obj("StartPad", [0, 0.1, -40], None, [20, 0.2, 6], [comp("MeshRenderer", mesh="cube", material=lit([0.5, 0.56, 0.68, 1]))]))
     o.append(obj("Start", [0, 8, -40]))
     o.append(obj("Goal0", [0, 12, 40], [0, 0, 0]))
     o.append(obj("Goal1", [-4, 4, 40], [0, 0, 0]))
@@ -262,8 +263,12 @@ def mask():
 def main_scene():
     canvas_children = [
         label("TryLabel", "第 1 架", (0.5, 1), (0, -50), (900, 70), 46, [1, 1, 1, 1]),
-        label("Hint", "左下「左」「右」转向，右下「上」「下」抬头与俯冲；键盘 W/A/S/D 也可操控。拖动屏幕转动视角。飞进金环，别撞上任何尾迹！",
-              (0.5, 1), (0, -110), (1500, 50), 28, [1, 1, 1, 0.9]),
+        # The controls on a dark plate, readable over sky and pillars alike.
+        obj("Hint", components=[rect((0.5, 1), (0, -128), (1180, 92)), comp("UIImage", color=[0.06, 0.08, 0.14, 0.55], raycast_target=False)],
+            children=[
+                label("Line0", "左下「左」「右」转向，右下「上」「下」抬头与俯冲，键盘 W/A/S/D 也可操控", (0.5, 0.5), (0, 21), (1160, 40), 30, [1, 1, 1, 1]),
+                label("Line1", "拖动屏幕转动视角 · 飞进金环，别撞上任何尾迹！", (0.5, 0.5), (0, -22), (1160, 40), 30, [1, 0.9, 0.55, 1]),
+            ]),
         button("BackBtn", "返回", (0, 1), (110, -60), (180, 80), [0.2, 0.25, 0.35, 0.85], [bind("/Canvas:Black_Mask", "Lerp_To_Scene", "0")]),
         button("PauseBtn", "暂停", (1, 1), (-100, -60), (160, 76), [0.25, 0.45, 0.7, 0.9], [bind("/Recorder:Record_And_Replay", "Is_Pause")], font=36),
         button("ResumeBtn", "继续", (1, 1), (-100, -150), (160, 76), [0.25, 0.6, 0.45, 0.9], [bind("/Recorder:Record_And_Replay", "Resume")], font=36),
@@ -314,7 +319,10 @@ def main_scene():
 def title_scene():
     texts = ["很久很久以前……", "天空中只有一条航线", "每一次起飞", "都会在天上留下一道尾迹",
              "我是奥罗先生", "你的每一次尝试", "都会陪你再飞一遍", "避开它们，飞进金环吧！"]
-    text_objs = [label(f"Text{i}", t, (0.5, 0.5), (0, -300 if i != 4 else 300), (1600, 110), 68 if i != 7 else 76,
+    # Texts 2 and 3, and 5 and 6, are shown together: one line above the
+    # other; the last one joins 5 and 6 at the top.
+    ys = [-300, -300, -250, -370, 300, -250, -370, 330]
+    text_objs = [label(f"Text{i}", t, (0.5, 0.5), (0, ys[i]), (1600, 110), 68 if i != 7 else 76,
                        [1, 1, 1, 1], active=False) for i, t in enumerate(texts)]
     canvas_children = text_objs + [
         obj("StartPage", components=[rect((0.5, 0.5), (0, 0), (1920, 1080)), comp("UIImage", color=[0.08, 0.12, 0.22, 0.55]),
@@ -332,8 +340,9 @@ def title_scene():
         ("C1", [0, 30, -140], [8, 0, 0]),
         ("C2", [-40, 12, -20], [5, 60, 0]),
         ("C3", [10, 6, -12], [-12, 10, 0]),
-        ("C4", [20, 5, -8], [4, -20, 0]),
-        ("C5", [6, 6, -10], [6, -10, 0]),
+        # The host grows facing away and turns to these two: they look back at it.
+        ("C4", [17, 5, 28], [6, 187, 0]),
+        ("C5", [2, 8, 44], [7.5, 161.6, 0]),
     ]
     objects = settings([0.95, 0.55, 0.4, 1], [1, 0.85, 0.65, 1], [0.55, 0.5, 0.5, 1], [0.98, 0.82, 0.7, 1], 80, 260)
     objects += [
@@ -349,7 +358,9 @@ def title_scene():
         obj("Esc", components=[comp("Escape_Button", button="/Canvas/BackBtn")]),
     ]
     objects += landscape()
-    objects.append(host("MrOro", [14, 0, 8], [0, 200, 0], active=False))
+    # Authored facing the camera of the last shots: the head keeps this facing
+    # while the cinematic turns the body.
+    objects.append(host("MrOro", [14, 0, 8], [0, 0, 0], active=False))
     # A craft passes through the shots on its own, rolling slowly.
     objects.append(obj("Passer", [-60, 16, -30], [0, 70, 0], components=[comp("Fly_Ctrl", speed=0.12, z_axis_plus=True)],
                        children=craft_body([0.3, 0.7, 0.95, 1])))

@@ -25,8 +25,10 @@ float Trail_Cam_Ctrl::goal_height() const { return cam_dele_trans ? cam_dele_tra
 
 void Trail_Cam_Ctrl::update() {
   if (motion_type == 0) play_motion(unscaled(game_time().delta_time));
+  // The turn lifts the goal: with the goal behind the pivot (negative local
+  // z) a nose-up turn would lower it further and roll the view over.
   if (cam_dele_root && cam_dele_trans && goal_height() < kMinHeight)
-    cam_dele_root->rotate(kRight, -5, Space::Self);
+    cam_dele_root->rotate(kRight, cam_dele_trans_local_pos_z < 0 ? 5.0f : -5.0f, Space::Self);
 }
 
 void Trail_Cam_Ctrl::play_motion(float udt) {
