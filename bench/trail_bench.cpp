@@ -88,8 +88,8 @@ Transform* add_craft(Scene& s, Record_And_Replay& rec, const Helix& path, int ri
 }
 
 // A current hero announced on a straight path far from everything else.
-Transform* add_current(Scene& s, Record_And_Replay& rec, Vec3 at) {
-  Object* hero = s.spawn(*s.find("@Hero"), at, Quat(1, 0, 0, 0));
+Transform* add_current(Scene& s, Record_And_Replay& rec, Vec3 at, Quat facing = Quat(1, 0, 0, 0)) {
+  Object* hero = s.spawn(*s.find("@Hero"), at, facing);
   hero->get_component<Ship_Ctrl>()->has_Record_And_Replay = true;
   for (int i = 0; i < 10 && !rec.start_react; ++i) s.engine().frame();
   return &hero->transform();
@@ -106,12 +106,19 @@ void BM_TrailRecordBytesPerHeroStep(benchmark::State& state) {
       return;
     }
     auto& rec = *e->scene()->find_instance<Record_And_Replay>();
-    add_current(*e->scene(), rec, Vec3(0, 5, -300));
-    while (rec.do_step < steps) e->frame();
+    // Away from the course: nothing ends the try before its last step.
+    add_current(*e->scene(), rec, Vec3(0, 5, -300), euler(0, 180, 0));
+    while (rec.start_react && rec.do_step < steps) e->frame();
+    if (rec.do_step < steps) {
+      state.SkipWithError("the try ended early");
+      return;
+    }
     const size_t bytes = rec.now_hero_pos_dic.bytes() + rec.now_hero_rot_dic.bytes() + rec.now_hero_scal_dic.bytes();
     bytes_per_step = double(bytes) / double(rec.now_hero_pos_dic.size());
   }
   state.counters["bytes_per_hero_step"] = bytes_per_step;
+  // The reference: a position, a rotation and a scale as plain floats.
+  state.counters["ratio_to_raw_pose"] = bytes_per_step / double(sizeof(Vec3) + sizeof(Quat) + sizeof(Vec3));
 }
 BENCHMARK(BM_TrailRecordBytesPerHeroStep)->Arg(3000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -69,6 +69,33 @@ TEST(TrailTitle, FirstRunStoresTheSkipAndShowsTheLoadButtonAtTheEnd) {
   EXPECT_EQ(t.e->scene()->name(), "trail1");
 }
 
+// A stalled frame in the shots that blend rotations lands on the aim and
+// never swings past it.
+TEST(TrailTitle, StalledFramesLandTheBlendsOnTheirAims) {
+  Title t;
+  t.load();
+  t.seconds(1.1f);
+  ASSERT_TRUE(t.click("/Canvas/StartPage"));
+  t.e->frame();
+  Transform& host = t.s->find("/MrOro")->transform();
+  Transform& cam = t.s->find("/TitleCam")->transform();
+  const Transform& a5 = t.s->find("/Anchors/C5")->transform();
+  auto degrees_between = [](Quat a, Quat b) { return glm::degrees(glm::angle(glm::inverse(a) * b)); };
+  t.seconds(11.8f);  // shot 4, its last 3.5 seconds begun
+  ASSERT_GT(degrees_between(host.rotation(), Quat(1, 0, 0, 0)), 1.0f);
+  t.e->set_frame_dt(0.5f);
+  t.e->frame();
+  EXPECT_LT(degrees_between(host.rotation(), Quat(1, 0, 0, 0)), 0.01f);
+  EXPECT_LT(glm::length(host.local_scale() - Vec3(1)), 1e-5f);
+  t.e->set_frame_dt(1.0f / 60.0f);
+  t.seconds(2.8f);  // shot 5 begun
+  ASSERT_GT(degrees_between(cam.rotation(), a5.rotation()), 1.0f);
+  t.e->set_frame_dt(0.5f);
+  t.e->frame();
+  EXPECT_LT(degrees_between(cam.rotation(), a5.rotation()), 0.01f);
+  EXPECT_LT(glm::length(cam.position() - a5.position()), 1e-3f);
+}
+
 TEST(TrailTitle, LaterRunsOfferTheSkipFromTheFirstShot) {
   Title t;
   t.e->prefs().set_int("can_skip_title_scene", 1);
