@@ -52,7 +52,15 @@ std::string app_help() {
          "  --draw          draw every headless frame as the window does (for timing)\n"
          "  --scene NAME    the first scene (default 0, the hub)\n"
          "  --run SECONDS   headless without --console: run that much game time, then quit\n"
-         "  --help          this text\n";
+         "  --help          this text\n"
+         "keys in the window:\n"
+         "  F11             fullscreen on and off\n"
+         "  M               all sound off and on (kept for the next start)\n"
+         "  Esc             back, where the scene has a back button\n"
+         "environment:\n"
+         "  KEYCUBE_SCENES  folder of scene descriptions, before the installed ones\n"
+         "                  (../share/keycube/scenes beside the program) and the build tree's\n"
+         "  KEYCUBE_ASSETS  folder of generated pictures and sounds, looked up the same way\n";
 }
 
 bool parse_app_options(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
