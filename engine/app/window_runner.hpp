@@ -68,7 +68,7 @@ class WindowModule : public EngineModule {
   int offset_x_ = 0, offset_y_ = 0;  // reported position to the one to ask for
 };
 
-// The window runner run_app uses (registered at start-up).
+// The desktop loop run_app runs when there is a window; returns the exit code.
 int run_window(Engine& engine, const AppOptions& options);
 
 }  // namespace kc
