@@ -6,6 +6,7 @@
 #include "engine/app/console.hpp"
 #include "engine/app/install.hpp"
 #include "engine/app/window_runner.hpp"
+#include "engine/io/data_locations.hpp"
 
 namespace kc {
 
@@ -160,6 +161,16 @@ int run_app(int argc, char** argv) {
   eo.frame_dt = o.fixed_dt > 0 ? o.fixed_dt : (o.headless ? 1.0f / 60.0f : 0.0f);
   if (!o.data_dir.empty()) eo.data_dir = o.data_dir;
   else if (!o.headless) eo.data_dir = DataFolder::default_root();
+  // Without scenes there is nothing to run; without assets the scenes run
+  // with blank faces and no sound, which the player should hear about.
+  const DataLocation scenes = locate_data(DataKind::Scenes);
+  if (!scenes.dir) {
+    std::fprintf(stderr, "%s\n", scenes.error.c_str());
+    return 1;
+  }
+  eo.scene_dirs = {*scenes.dir};
+  if (const DataLocation assets = locate_data(DataKind::Assets); !assets.dir)
+    std::fprintf(stderr, "%s: pictures and sounds are missing\n", assets.error.c_str());
   Engine engine(eo);
   install_engine(engine, o);
   if (o.console) return run_console(engine);
