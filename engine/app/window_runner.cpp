@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/app/app.hpp"
+#include "engine/app/game_titles.hpp"
 #include "engine/app/window_placement.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
@@ -45,7 +46,8 @@ void WindowModule::sync_screen(Engine& engine) {
 }
 
 std::string window_title(const Scene& scene) {
-  return scene.game().empty() ? std::string("Keycube") : scene.game() + " - Keycube";
+  const std::string game = scene.game().empty() ? game_of_scene(scene.name()) : scene.game();
+  return game.empty() ? std::string("Keycube") : game + " - Keycube";
 }
 
 void WindowModule::turn_for(const Scene& scene) {

@@ -25,7 +25,8 @@ struct AppOptions;
 Vec2 window_to_screen(Vec2 window_point, int window_w, int window_h, int drawable_w, int drawable_h);
 // A size turned to the orientation a scene asks for (landscape: wider than high).
 void oriented_size(bool landscape, int& w, int& h);
-// The window's title for a scene: its game's name, then the program's.
+// The window's title for a scene: its game's name (the scene's own, else
+// game_of_scene), then the program's.
 std::string window_title(const Scene& scene);
 
 class WindowModule : public EngineModule {
