@@ -21,15 +21,15 @@ namespace {
 // system allows it, so only what was installed can be found.
 std::string hidden_trees_prefix() {
   if (run_command("unshare -rm true").code != 0) return "";
-  std::string mounts = "mount -t tmpfs none " + quoted(KEYCUBE_SOURCE_DIR);
+  std::string mounts = "mount -t tmpfs none " + shell_word(KEYCUBE_SOURCE_DIR);
   const std::string src = KEYCUBE_SOURCE_DIR, build = KEYCUBE_BUILD_DIR;
-  if (build.rfind(src + "/", 0) != 0) mounts += " && mount -t tmpfs none " + quoted(build);
+  if (build.rfind(src + "/", 0) != 0) mounts += " && mount -t tmpfs none " + shell_word(build);
   return "unshare -rm sh -c '" + mounts + " && exec \"$0\" \"$@\"' ";
 }
 
 CommandResult run_installed(const fs::path& prefix, const fs::path& cwd, const std::string& flags) {
-  return run_command("cd " + quoted(cwd) + " && env -u KEYCUBE_SCENES -u KEYCUBE_ASSETS " + hidden_trees_prefix() +
-                     quoted(prefix / "bin/keycube") + " " + flags);
+  return run_command("cd " + shell_word(cwd) + " && env -u KEYCUBE_SCENES -u KEYCUBE_ASSETS " + hidden_trees_prefix() +
+                     shell_word(prefix / "bin/keycube") + " " + flags);
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ CommandResult run_installed(const fs::path& prefix, const fs::path& cwd, const s
 TEST(Install, InstalledTreeHasItsLayoutAndRunsMovedFromAnyFolder) {
   TempFolder t;
   const fs::path prefix = t / "prefix";
-  CommandResult inst = run_command(std::string(quoted(KEYCUBE_CMAKE)) + " --install " + quoted(KEYCUBE_BUILD_DIR) +
-                                   " --prefix " + quoted(prefix));
+  CommandResult inst = run_command(std::string(shell_word(KEYCUBE_CMAKE)) + " --install " + shell_word(KEYCUBE_BUILD_DIR) +
+                                   " --prefix " + shell_word(prefix));
   ASSERT_EQ(inst.code, 0) << inst.output;
 
   for (const char* rel : {"bin/keycube", "share/keycube/scenes/0.json", "share/keycube/scenes/1.json",
@@ -59,7 +59,7 @@ TEST(Install, InstalledTreeHasItsLayoutAndRunsMovedFromAnyFolder) {
   EXPECT_EQ(png.image.width, 256);
   EXPECT_EQ(png.image.height, 256);
 
-  const CommandResult man = run_command("gzip -dc " + quoted(prefix / "share/man/man6/keycube.6.gz"));
+  const CommandResult man = run_command("gzip -dc " + shell_word(prefix / "share/man/man6/keycube.6.gz"));
   ASSERT_EQ(man.code, 0) << man.output;
   for (const char* piece : {".TH KEYCUBE 6", ".SH OPTIONS", "\\-\\-headless", "\\-\\-run SECONDS", ".SH KEYS IN THE WINDOW",
                             ".B F11", ".SH ENVIRONMENT", "KEYCUBE_SCENES"})

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string field(const fs::path& deb, const char* name) {
-  CommandResult r = run_command("dpkg-deb -f " + quoted(deb) + " " + name);
+  CommandResult r = run_command("dpkg-deb -f " + shell_word(deb) + " " + name);
   std::string v = r.output;
   while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
   return v;
@@ -27,8 +27,8 @@ TEST(Package, DebianPackageHasItsFieldsComputedDependsAndFiles) {
   if (run_command("command -v dpkg-deb && command -v dpkg-shlibdeps").code != 0)
     GTEST_SKIP() << "not a Debian machine with dpkg-dev";
   TempFolder t;
-  CommandResult made = run_command("cd " + quoted(KEYCUBE_BUILD_DIR) + " && " + quoted(KEYCUBE_CPACK) +
-                                   " -G DEB -B " + quoted(t.path()));
+  CommandResult made = run_command("cd " + shell_word(KEYCUBE_BUILD_DIR) + " && " + shell_word(KEYCUBE_CPACK) +
+                                   " -G DEB -B " + shell_word(t.path()));
   ASSERT_EQ(made.code, 0) << made.output;
   const std::string arch = [] {
     std::string a = run_command("dpkg --print-architecture").output;
@@ -48,7 +48,7 @@ TEST(Package, DebianPackageHasItsFieldsComputedDependsAndFiles) {
                           "libegl1", "libegl-mesa0", "libgl1-mesa-dri", "fonts-wqy-microhei"})
     EXPECT_NE(depends.find(pkg), std::string::npos) << pkg << " not in Depends: " << depends;
 
-  CommandResult list = run_command("dpkg-deb -c " + quoted(deb));
+  CommandResult list = run_command("dpkg-deb -c " + shell_word(deb));
   ASSERT_EQ(list.code, 0) << list.output;
   std::set<std::string> files;
   std::istringstream lines(list.output);

@@ -26,7 +26,7 @@ inline CommandResult run_command(const std::string& line) {
 }
 
 // A path as one shell word.
-inline std::string quoted(const std::filesystem::path& p) {
+inline std::string shell_word(const std::filesystem::path& p) {
   std::string out = "'";
   for (char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";

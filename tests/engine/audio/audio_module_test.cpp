@@ -149,7 +149,7 @@ Started start_on(const std::filesystem::path& data, const char* driver) {
   EngineOptions o;
   o.data_dir = data;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
-  Started s{std::make_unique<Engine>(o)};
+  Started s{make_engine(o)};
   auto owned = std::make_unique<AudioModule>();
   s.audio = owned.get();
   EXPECT_TRUE(s.audio->open(driver));
