@@ -54,7 +54,8 @@ install(FILES ${KC_MAN_INSTALLED} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The Debian package. Depends: the shared libraries the program links,
 # computed by dpkg-shlibdeps, and what it loads at run time by name, which no
-# link shows: Mesa's EGL and software renderer, and a font with Chinese.
+# link shows: Mesa's EGL and software renderer, the OpenGL entry library
+# libepoxy opens, and a font with Chinese.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME keycube)
 set(CPACK_PACKAGE_VERSION ${KEYCUBE_VERSION})
@@ -64,7 +65,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Keycube developers <keycube@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libegl-mesa0, libgl1-mesa-dri, fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0, libgl1-mesa-dri, libopengl0 | libgl1, fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

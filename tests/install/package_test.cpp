@@ -45,7 +45,7 @@ TEST(Package, DebianPackageHasItsFieldsComputedDependsAndFiles) {
   const std::string depends = field(deb, "Depends");
   // Computed from what the program links, plus what it loads by name at run time.
   for (const char* pkg : {"libc6", "libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libbullet", "libsqlite3-0", "libspng0",
-                          "libegl1", "libegl-mesa0", "libgl1-mesa-dri", "fonts-wqy-microhei"})
+                          "libegl1", "libegl-mesa0", "libgl1-mesa-dri", "libopengl0", "fonts-wqy-microhei"})
     EXPECT_NE(depends.find(pkg), std::string::npos) << pkg << " not in Depends: " << depends;
 
   CommandResult list = run_command("dpkg-deb -c " + shell_word(deb));
