@@ -52,6 +52,12 @@ TEST(Install, InstalledTreeHasItsLayoutAndRunsMovedFromAnyFolder) {
   for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Keycube\n", "\nExec=keycube\n",
                            "\nIcon=keycube\n", "\nCategories=Game;\n", "\nComment=", "\nComment[zh_CN]="})
     EXPECT_NE(desktop.find(line), std::string::npos) << line;
+  // What desktops read: the freedesktop rules, checked by their own tool.
+  if (run_command("command -v desktop-file-validate").code == 0) {
+    const CommandResult valid = run_command("desktop-file-validate " + shell_word(prefix / "share/applications/keycube.desktop"));
+    EXPECT_EQ(valid.code, 0) << valid.output;
+    EXPECT_EQ(valid.output, "") << valid.output;
+  }
 
   const std::string icon = read_file(prefix / "share/icons/hicolor/256x256/apps/keycube.png");
   const PngDecodeResult png = png_decode(std::vector<std::uint8_t>(icon.begin(), icon.end()));
