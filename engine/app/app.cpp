@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -11,6 +12,7 @@
 #include "engine/app/console_stdin.hpp"
 #include "engine/app/install.hpp"
 #include "engine/app/scene_names.hpp"
+#include "engine/app/window.hpp"
 #include "engine/app/window_runner.hpp"
 
 namespace kc {
@@ -165,6 +167,17 @@ void install_engine(Engine& engine, const AppOptions& o) {
   install_audio(engine, o.headless);
 }
 
+// Without a display a window build would spin an invisible window at full
+// speed; it says so before anything starts instead.
+bool display_missing(const AppOptions& o) {
+  if (o.headless) return false;
+  const std::string why =
+      no_display_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER"), nullptr);
+  if (why.empty()) return false;
+  report_no_window(why);
+  return true;
+}
+
 int run_console(Engine& engine, const AppOptions& o) {
   Console console(engine);
   if (o.scene_given) {
@@ -193,6 +206,7 @@ int run_app(int argc, char** argv) {
     std::fputs(app_help().c_str(), stdout);
     return 0;
   }
+  if (display_missing(o)) return 1;
   EngineOptions eo;
   eo.headless = o.headless;
   eo.seed = choose_seed(o, system_entropy);

@@ -45,4 +45,12 @@ void serve_line(Console& console, const std::string& line, std::FILE* out) {
   }
 }
 
+bool serve_waiting_lines(Console& console, LineReader& lines, std::FILE* out) {
+  for (const std::string& line : lines.take_lines()) {
+    if (console.quit_requested()) break;
+    serve_line(console, line, out);
+  }
+  return !console.quit_requested() && !lines.ended();
+}
+
 }  // namespace kc

@@ -26,4 +26,10 @@ class LineReader {
 // Answers one input line on `out` (nothing for a blank or comment line).
 void serve_line(Console& console, const std::string& line, std::FILE* out);
 
+// Answers every whole line that has arrived, in order, without waiting for
+// more; a window's loop calls it once before each frame it plays. False once
+// the run should end: `quit` was answered, or the input ended (lines after a
+// `quit` are not read).
+bool serve_waiting_lines(Console& console, LineReader& lines, std::FILE* out);
+
 }  // namespace kc

@@ -179,6 +179,13 @@ class PacedFrames {
 
 }  // namespace
 
+void report_no_window(const std::string& why) {
+  std::fprintf(stderr,
+               "keycube: cannot open a window: %s\n"
+               "Run it with --headless (add --console to drive it by script), or under xvfb-run.\n",
+               why.c_str());
+}
+
 int run_window(Engine& engine, const AppOptions& o) {
   WindowSettings ws;
   ws.width = o.screen_w;
@@ -187,10 +194,7 @@ int run_window(Engine& engine, const AppOptions& o) {
   std::string error;
   auto window = Window::create(ws, &error);
   if (!window) {
-    std::fprintf(stderr,
-                 "keycube: cannot open a window: %s\n"
-                 "Run it with --headless (add --console to drive it by script), or under xvfb-run.\n",
-                 error.c_str());
+    report_no_window(error);
     return 1;
   }
   RenderModule* render = engine.module<RenderModule>();
@@ -220,13 +224,7 @@ int run_window(Engine& engine, const AppOptions& o) {
     });
   }
   while (!wm->quit_requested()) {
-    if (console) {
-      for (const std::string& line : lines.take_lines()) {
-        if (console->quit_requested()) break;
-        serve_line(*console, line, stdout);
-      }
-      if (console->quit_requested() || lines.ended()) break;
-    }
+    if (console && !serve_waiting_lines(*console, lines, stdout)) break;
     paced.frame();
   }
   return 0;
