@@ -19,7 +19,13 @@ bool shows_nothing(const char* driver) { return is(driver, "offscreen") || is(dr
 
 std::string no_display_reason(const char* display, const char* wayland_display, const char* requested,
                               const char* chosen) {
-  if (shows_nothing(chosen)) return std::string("SDL's video driver \"") + chosen + "\" shows no window";
+  if (shows_nothing(chosen)) {
+    // SDL falls back to its offscreen driver by itself when the display named cannot be reached.
+    if (!given(requested) && given(display))
+      return std::string("the display \"") + display + "\" cannot be opened (SDL fell back to \"" + chosen +
+             "\", which shows no window)";
+    return std::string("SDL's video driver \"") + chosen + "\" shows no window";
+  }
   if (shows_nothing(requested)) return std::string("SDL_VIDEODRIVER=") + requested + " shows no window";
   // Another real driver asked for by name (kmsdrm, ...) needs neither variable.
   const bool desktop_driver = !given(requested) || is(requested, "x11") || is(requested, "wayland");

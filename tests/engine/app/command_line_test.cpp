@@ -43,6 +43,7 @@ TEST(CommandLine, FlagsScenesAndMissingDisplaysAnswerAsAUserExpects) {
       {"--console --scene 1", no_display, 1, "Run it with --headless", ""},
       {"--scene=1", "DISPLAY=:0 SDL_VIDEODRIVER=dummy", 1, "SDL_VIDEODRIVER=dummy shows no window", ""},
       {"--console", "DISPLAY=:0 SDL_VIDEODRIVER=offscreen", 1, "Run it with --headless", ""},
+      {"--scene 2", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711", 1, "the display \":4711\" cannot be opened", ""},
   };
   for (const Case& c : cases) {
     const Launch l = run_keycube(c.args, "step 0\n", c.env);
