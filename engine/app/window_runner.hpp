@@ -69,6 +69,8 @@ class WindowModule : public EngineModule {
   int offset_x_ = 0, offset_y_ = 0;  // reported position to the one to ask for
 };
 
+// The message for a window that cannot open, naming the ways to run without one.
+void report_no_window(const std::string& why);
 // The desktop loop run_app runs when there is a window; returns the exit code.
 int run_window(Engine& engine, const AppOptions& options);
 
