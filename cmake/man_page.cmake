@@ -2,7 +2,8 @@
 # disagree. cmake -DPROGRAM=path/to/keycube -DVERSION=x.y.z -DOUT=keycube.6 -P man_page.cmake
 #
 # The help text's shape: usage lines first; then "  TERM  description" items
-# (continuation lines indented deeper); a line "heading:" starts a section.
+# (continuation lines indented deeper); a line "heading:" starts a section;
+# any other line flush left is a paragraph of its own.
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help failed (${rc})")
@@ -43,10 +44,15 @@ foreach(line IN LISTS lines)
     roff_escape("${CMAKE_MATCH_1}" term)
     roff_escape("${CMAKE_MATCH_3}" text)
     string(APPEND body ".TP\n.B ${term}\n${text}\n")
-  else()
+  elseif(line MATCHES "^ ")
+    # Indented deeper: the item above goes on.
     string(STRIP "${line}" text)
     roff_escape("${text}" text)
     string(APPEND body "${text}\n")
+  else()
+    # Flush left: a paragraph of its own.
+    roff_escape("${line}" text)
+    string(APPEND body ".PP\n${text}\n")
   endif()
 endforeach()
 
