@@ -59,8 +59,14 @@ TEST(Package, DebianPackageHasItsFieldsComputedDependsAndFiles) {
   for (const char* f : {"./usr/bin/keycube", "./usr/share/keycube/scenes/0.json", "./usr/share/keycube/scenes/1.json",
                         "./usr/share/keycube/assets/faces/0.png", "./usr/share/keycube/assets/clips/pop.wav",
                         "./usr/share/applications/keycube.desktop",
-                        "./usr/share/icons/hicolor/256x256/apps/keycube.png", "./usr/share/man/man6/keycube.6.gz"})
+                        "./usr/share/icons/hicolor/256x256/apps/keycube.png", "./usr/share/man/man6/keycube.6.gz",
+                        "./usr/share/doc/keycube/copyright", "./usr/share/doc/keycube/changelog.gz"})
     EXPECT_TRUE(files.count(f)) << f << " not in\n" << list.output;
+  // The changelog's newest entry is the package's version: the two are kept
+  // in different files and must move together.
+  const CommandResult top = run_command("dpkg-deb --fsys-tarfile " + shell_word(deb) +
+                                        " | tar -xO ./usr/share/doc/keycube/changelog.gz | gzip -dc | head -1");
+  EXPECT_EQ(top.output.rfind("keycube (" + std::string(KEYCUBE_VERSION) + ") ", 0), 0u) << top.output;
   for (const std::string& f : files) {
     EXPECT_TRUE(f == "./" || f.rfind("./usr/", 0) == 0 || f == "./usr/") << f << " outside /usr";
     EXPECT_EQ(f.find(".stamp"), std::string::npos) << f;
