@@ -342,7 +342,7 @@ def title_scene():
         ("C3", [10, 6, -12], [-12, 10, 0]),
         # The host grows facing away and turns to these two: they look back at it.
         ("C4", [17, 5, 28], [6, 187, 0]),
-        ("C5", [2, 8, 44], [7.5, 161.6, 0]),
+        ("C5", [4, 7, 36], [7.7, 160.3, 0]),
     ]
     objects = settings([0.95, 0.55, 0.4, 1], [1, 0.85, 0.65, 1], [0.55, 0.5, 0.5, 1], [0.98, 0.82, 0.7, 1], 80, 260)
     objects += [
@@ -358,9 +358,11 @@ def title_scene():
         obj("Esc", components=[comp("Escape_Button", button="/Canvas/BackBtn")]),
     ]
     objects += landscape()
-    # Authored facing the camera of the last shots: the head keeps this facing
-    # while the cinematic turns the body.
-    objects.append(host("MrOro", [14, 0, 8], [0, 0, 0], active=False))
+    # Authored facing the camera of the last shots. The head's behaviour sits
+    # on an object live from the start, so the facing it keeps is this one,
+    # not the turned-away pose the cinematic shows the host in first.
+    objects.append(host("MrOro", [14, 0, 8], [0, 0, 0], active=False, with_ctrl=False))
+    objects.append(obj("MrOroLook", components=[comp("Mr_Oro_Ctrl", head_bone_trans="/MrOro/Head")]))
     # A craft passes through the shots on its own, rolling slowly.
     objects.append(obj("Passer", [-60, 16, -30], [0, 70, 0], components=[comp("Fly_Ctrl", speed=0.12, z_axis_plus=True)],
                        children=craft_body([0.3, 0.7, 0.95, 1])))

@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "game/trail_game/hero_collide.hpp"
 #include "game/trail_game/record_and_replay.hpp"
 #include "game/trail_game/ship_ctrl.hpp"
@@ -36,6 +37,10 @@ Transform* Hero_Spawner::Spawn_Hero(bool announce) {
   hero->set_name("hero" + std::to_string(spawned_count));
   const Color colour = hero_colors.empty() ? Color(1) : hero_colors[size_t(spawned_count) % hero_colors.size()];
   ++spawned_count;
+  // The hull wears its trail's colour, so each craft is told by its trail.
+  for (Transform* part : hero->transform().children())
+    if (part->object().name() == "Hull")
+      if (auto* r = part->object().get_component<MeshRenderer>()) r->material().set_color(colour);
   if (auto* ship = hero->get_component<Ship_Ctrl>()) {
     ship->ship_color = colour;
     ship->has_Record_And_Replay = announce;
