@@ -223,6 +223,12 @@ def course():
     o.append(obj("Goal2", [4, 10, 42], [0, 0, 0]))
     o.append(obj("Goal3", [-10, 9, 38], [0, -20, 0]))
     o.append(obj("Goal4", [10, 6, 36], [0, 20, 0]))
+    # Unseen walls and a ceiling well outside the course, lost in the fog: a
+    # craft flown away ends its try there instead of flying on for ever.
+    fence = [("North", [0, 60, 160], [340, 120, 2]), ("South", [0, 60, -160], [340, 120, 2]),
+             ("East", [160, 60, 0], [2, 120, 340]), ("West", [-160, 60, 0], [2, 120, 340]),
+             ("Ceiling", [0, 110, 0], [340, 2, 340])]
+    o.append(obj("Fence", children=[obj(n, p, None, sz, [comp("BoxCollider")]) for n, p, sz in fence]))
     return obj("Course", children=o)
 
 
