@@ -185,6 +185,28 @@ void BM_LevelSwarmDrawnFrame540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelSwarmDrawnFrame540x960)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The yardstick for the drawn frames: a scene of one camera clearing the
+// screen, drawn and finished the same way. On a shared machine a drawn
+// frame's time swings with the load; its ratio to this one much less.
+void BM_EmptyDrawnFrame540x960(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "keycube-bench-scenes";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "bench_empty.json")
+      << R"({"objects":[{"name":"Cam","components":[{"class":"Camera","background":[0.2,0.3,0.4,1]}]}]})";
+  kc::EngineOptions o = DrawnRun::options();
+  o.scene_dirs = {dir};
+  kc::Engine e(o);
+  kc::install_scene_builder(e);
+  kc::install_ui(e);
+  std::string err;
+  kc::RenderModule* drawn = kc::install_render(e, true, &err);
+  if (!drawn) return state.SkipWithError(err.c_str());
+  if (!e.load_scene_now("bench_empty", &err)) return state.SkipWithError(err.c_str());
+  for (int i = 0; i < 10; ++i) e.frame();
+  for (auto _ : state) e.frame();
+}
+BENCHMARK(BM_EmptyDrawnFrame540x960)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The other scenes a player spends time in, a second after they open.
 void BM_SceneDrawnFrame540x960(benchmark::State& state, const char* scene) {
   DrawnRun run;

@@ -15,6 +15,8 @@ def load(path):
         if b.get("run_type") == "aggregate" or b.get("error_occurred"):
             continue
         name = b.get("run_name", b["name"]).split("/iterations:")[0].split("/repeats:")[0]
+        for suffix in ("/real_time", "/process_time", "/manual_time"):
+            name = name.replace(suffix, "")
         runs.setdefault(name, []).append(b)
     return runs
 
@@ -42,16 +44,25 @@ def main():
         v, r = best_ms(runs, name), best_ms(runs, ref_name)
         q = None if v is None or not r else v / r
         rows.append((label, v, r, q, f"<= {goal:g}x", q is not None and q <= goal))
-    absolute('drawn frame, scene "1" swarm, 540x960', "BM_LevelSwarmDrawnFrame540x960", 12)
-    absolute('drawn frame, scene "0", 540x960', "BM_SceneDrawnFrame540x960/hub_0", 8)
-    absolute('drawn frame, scene "2", 540x960', "BM_SceneDrawnFrame540x960/painter_2", 8)
-    absolute('drawn frame, scene "bugss", 540x960', "BM_SceneDrawnFrame540x960/bugs_bugss", 8)
+    # Drawn frames: the goal is in milliseconds; the reference column is an
+    # empty scene's drawn frame in the same run, so the ratio shows how much
+    # of a figure is the machine's load.
+    def drawn(label, name, goal):
+        v, r = best_ms(runs, name), best_ms(runs, "BM_EmptyDrawnFrame540x960")
+        q = None if v is None or not r else v / r
+        rows.append((label, v, r, q, f"<= {goal:g} ms", v is not None and v <= goal))
+    drawn('drawn frame, scene "1" swarm, 540x960', "BM_LevelSwarmDrawnFrame540x960", 12)
+    drawn('drawn frame, scene "0", 540x960', "BM_SceneDrawnFrame540x960/hub_0", 8)
+    drawn('drawn frame, scene "2", 540x960', "BM_SceneDrawnFrame540x960/painter_2", 8)
+    drawn('drawn frame, scene "bugss", 540x960', "BM_SceneDrawnFrame540x960/bugs_bugss", 8)
     ratio("per-stroke face save (scene's face) vs libpng", "BM_FaceAutosave/0", "BM_FaceLibpngDefaultEncode/0", 0.5)
     ratio("per-stroke face save (512x512) vs libpng", "BM_FaceAutosave/512", "BM_FaceLibpngDefaultEncode/512", 0.5)
-    absolute('first load of scene "1"', "BM_LoadLevelSceneFirst", 10)
+    v, r = best_ms(runs, "BM_LoadLevelSceneFirst"), best_ms(runs, "BM_LoadLevelSceneWarm")
+    rows.append(('first load of scene "1" (reference: warm reload)', v, r, None if v is None or not r else v / r,
+                 "<= 10 ms", v is not None and v <= 10))
     ratio("headless swarm frame vs bare Bullet", "BM_LevelSwarmFrame", "BM_SwarmFrameBareBullet", 1.3)
     v = worst_counter(runs, "BM_PrefsFrameCommit", "longest_ms")
-    rows.append(("longest frame commit of preferences", v, None, v, "<= 1 ms", v is not None and v <= 1))
+    rows.append(("longest frame commit of preferences (not preempted)", v, None, None, "<= 1 ms", v is not None and v <= 1))
 
     def f(x, digits=3):
         return "-" if x is None else f"{x:.{digits}g}"
