@@ -3,7 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "game/bug_scene/bugs_ctrl.hpp"
-#include "game/bug_scene/event_test.hpp"
+#include "game/bug_scene/event_relay.hpp"
 #include "game/bug_scene/new_cam_ctrl.hpp"
 
 namespace kc::game {

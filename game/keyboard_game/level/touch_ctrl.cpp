@@ -1,12 +1,10 @@
 #include "game/keyboard_game/level/touch_ctrl.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/physics/physics_query.hpp"
 #include "game/keyboard_game/level/cam_ctrl.hpp"
 #include "game/keyboard_game/level/key_action.hpp"
 #include "game/keyboard_game/level/keys_group.hpp"
@@ -14,6 +12,7 @@
 #include "game/keyboard_game/level/scal_action.hpp"
 #include "game/keyboard_game/level/tex_collector.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
+#include "game/shared/two_finger_gesture.hpp"
 
 namespace kc::game {
 namespace {
@@ -23,8 +22,6 @@ const Color kOpaqueBlack(0, 0, 0, 1);
 // A key that never reports it has left the swarm must not hold up the
 // return of the others for ever.
 constexpr float kMaxKeySignalWait = 1.0f;
-
-float touch_distance(const Touch& a, const Touch& b) { return glm::length(a.position - b.position); }
 
 void pop_in(Object& o) {
   o.transform().set_local_scale(Vec3(0));
@@ -74,17 +71,11 @@ Routine Touch_Ctrl::Do_Init() {
   while (!has_first_touch) {
     const Input& in = input();
     if (in.touch_count() >= 2 && cam_dele) {
-      const Touch& t0 = in.touch(0);
-      const Touch& t1 = in.touch(1);
-      if (t1.phase == TouchPhase::Began) {
-        if (camroot) cam_dele->transform().set_position(camroot->position());
-        two_touches_dis = touch_distance(t0, t1);
-      }
-      const float dis = touch_distance(t0, t1);
-      cam_pos_z = std::clamp(cam_pos_z + (dis - two_touches_dis) * screen_size_fac * -5.0f, 0.5f, 30.0f);
-      two_touches_dis = dis;
+      const Two_Finger_Step g = two_finger_step(in.touch(0), in.touch(1), two_touches_dis);
+      if (g.began && camroot) cam_dele->transform().set_position(camroot->position());
+      cam_pos_z = std::clamp(cam_pos_z + g.gap_change * screen_size_fac * -5.0f, 0.5f, 30.0f);
       if (UI_cam) UI_cam->orthographic_size = cam_pos_z;
-      const Vec2 move = (t0.delta_position + t1.delta_position) * 0.5f;
+      const Vec2 move = g.pan;
       // The overview is turned a quarter: the screen's vertical drives world x.
       Transform& ct = cam_dele->transform();
       ct.set_position(ct.position() +
@@ -478,126 +469,8 @@ Routine Touch_Ctrl::Do_Keys_Back_To_Keyboard() {
   start_routine(Do_Choose_Key());
 }
 
-bool Touch_Ctrl::something_lifted() const { return select_obj_rem_trans_ && select_obj_rem_trans_->child_count() > 0; }
-
-bool Touch_Ctrl::choosable(const Object& obj) const {
-  return obj.tag() == "key0" || (!keyboard_name.empty() && obj.name() == keyboard_name);
-}
-
-void Touch_Ctrl::put_back_lifted() {
-  if (something_lifted()) {
-    Transform* c = select_obj_rem_trans_->child(0);
-    c->set_position(select_obj_pos_rem_);
-    c->set_local_scale(select_obj_scal_rem_);
-    c->set_parent(nullptr, true);
-  }
-  // Nothing stays selected once it is down again: a later single tap must
-  // lift before it can confirm.
-  select_obj_ = &object();
-}
-
-void Touch_Ctrl::lift(Object& obj) {
-  select_obj_ = &obj;
-  Transform& t = obj.transform();
-  t.set_parent(select_obj_rem_trans_.get(), true);
-  select_obj_scal_rem_ = t.local_scale();
-  select_obj_pos_rem_ = t.position();
-  t.set_position(select_obj_pos_rem_ + Vec3(0, 0, -2));
-  t.set_local_scale(select_obj_scal_rem_ * 1.1f);
-}
-
-void Touch_Ctrl::confirm_choice(Object& obj) {
-  KeyboardProgress progress(prefs());
-  if (obj.tag() == "key0") {
-    auto n = key_number_from_object_name(obj.name());
-    if (!n || *n >= kKeysPerKeyboard) return;
-    const int d = progress.next_ordinal(keyboard_num_str);
-    if (progress.collect_key(*n, keyboard_num_str)) now_collecting_key_num = d != 0 ? d : 1;
-    has_chosed_ = true;
-  } else if (obj.name() == keyboard_name) {
-    progress.choose_body(keyboard_num_str);
-    has_chosed_ = true;
-  }
-}
-
-Routine Touch_Ctrl::Do_Choose_Key() {
-  if (auto* cam_ctrl = scene().find_instance<Cam_Ctrl>()) cam_ctrl->can_cam_action = false;
-  if (cube_trans) cube_trans->object().set_active(false);
-  if (floor_trans) floor_trans->object().set_active(false);
-  if (guide_text_obj) guide_text_obj->set_active(true);
-
-  Transform* camroot = camera_root();
-  cam_dele_ = scene().create_object("cam_dele");
-  if (camroot) cam_dele_->transform().set_position(camroot->position());
-  const float screen_size_fac = 1.0f / static_cast<float>(std::max(1, screen().width));
-  has_chosed_ = false;
-  float cam_pos_z = camroot ? camroot->position().z : 0.0f;
-  float two_touches_dis = 0;
-  select_obj_pos_rem_ = Vec3(0);
-  select_obj_scal_rem_ = Vec3(0);
-  touch_began_select_obj_ = scene().create_object("touch_began_select_obj");
-  select_obj_ = &object();
-  select_obj_rem_trans_ = &transform();
-
-  for (;;) {
-    if (has_chosed_) {
-      Switch_Mask_Panel(true);
-      co_return;
-    }
-    const Input& in = input();
-    if (in.touch_count() >= 2) {
-      put_back_lifted();
-      const Touch& t0 = in.touch(0);
-      const Touch& t1 = in.touch(1);
-      if (t1.phase == TouchPhase::Began) {
-        if (camroot && cam_dele_) cam_dele_->transform().set_position(camroot->position());
-        two_touches_dis = touch_distance(t0, t1);
-      }
-      const float dis = touch_distance(t0, t1);
-      cam_pos_z = std::clamp(cam_pos_z + (dis - two_touches_dis) * screen_size_fac * 5.0f, 0.5f, 32.0f);
-      two_touches_dis = dis;
-      const Vec2 move = (t0.delta_position + t1.delta_position) * 0.5f;
-      if (cam_dele_) {
-        Transform& ct = cam_dele_->transform();
-        ct.set_position(ct.position() + Vec3(-move.x * screen_size_fac * 10.0f, -move.y * screen_size_fac * 10.0f, 0));
-      }
-    } else if (in.touch_count() == 1) {
-      const Touch& t = in.touch(0);
-      Object* hit_obj = nullptr;
-      if (Camera* cam = UI_cam.get()) {
-        const WorldRay ray = cam->screen_point_to_ray(t.position);
-        RaycastHit hit;
-        RayQuery q{ray.origin, ray.direction, std::numeric_limits<float>::infinity(), ~(1 << kIgnoreRaycastLayer)};
-        if (raycast(scene(), q, hit)) hit_obj = hit.object.get();
-      }
-      if (t.phase == TouchPhase::Began) {
-        if (hit_obj && choosable(*hit_obj)) {
-          touch_began_select_obj_ = hit_obj;
-        } else if (!hit_obj && something_lifted()) {
-          put_back_lifted();
-          touch_began_select_obj_ = cam_dele_;
-        }
-      } else if (t.phase == TouchPhase::Ended) {
-        if (hit_obj && hit_obj == touch_began_select_obj_.get()) {
-          if (hit_obj == select_obj_.get()) {
-            confirm_choice(*hit_obj);
-          } else {
-            put_back_lifted();
-            lift(*hit_obj);
-          }
-        } else {
-          put_back_lifted();
-        }
-        touch_began_select_obj_ = cam_dele_;
-      }
-    }
-    if (camroot && cam_dele_) {
-      const Vec3 cd = cam_dele_->transform().position();
-      camroot->set_position(move_toward_fraction(camroot->position(), Vec3(cd.x, cd.y, cam_pos_z), 5.0f * dt()));
-    }
-    co_await wait_end_of_frame();
-  }
-}
+// The choice itself lives in Key_Choice.
+Routine Touch_Ctrl::Do_Choose_Key() { return key_choice_.Do_Choose_Key(); }
 
 // After a roll the floor follows the cube's x, the keys' attraction point its x and y.
 void Touch_Ctrl::follow_cube(const Vec3& c) {

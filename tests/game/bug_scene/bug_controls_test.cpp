@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/configurable_joint.hpp"
 #include "engine/ui/ui_elements.hpp"
 #include "game/bug_scene/bugs_ctrl.hpp"
 #include "game/bug_scene/bugs_ui_ctrl.hpp"
-#include "game/bug_scene/event_test.hpp"
+#include "game/bug_scene/event_relay.hpp"
 #include "game/bug_scene/new_cam_ctrl.hpp"
 #include "tests/game/bug_scene/bug_scene_fixture.hpp"
 #include "tests/game/bug_scene/step_phase_probe.hpp"
