@@ -267,3 +267,42 @@ TEST(BugControls, ATreeWithFewerLegsThanAskedForGetsTheLegsItHas) {
   for (int i = 0; i < 3; ++i) e->frame();  // a leg without foot or drawn part is driven all the same
   EXPECT_EQ(bug.legs_foots_trans[1], nullptr);
 }
+
+// Per-leg lists can be changed from scene data or the console after the legs
+// were set up; a list shorter than the others must never be read past its
+// end, whichever it is, while the legs every list covers keep working.
+TEST(BugControls, PerLegListsShorterThanTheLegsAreNeverReadPastTheirEnd) {
+  struct Case {
+    const char* list;
+    std::function<void(Bugs_Ctrl&)> shorten;
+  };
+  auto cut = [](auto& v) {
+    v.resize(2);
+    v.shrink_to_fit();
+  };
+  const Case cases[] = {
+      {"eulerX", [&](Bugs_Ctrl& b) { cut(b.eulerX); }},
+      {"eulerZ", [&](Bugs_Ctrl& b) { cut(b.eulerZ); }},
+      {"legs_lengths", [&](Bugs_Ctrl& b) { cut(b.legs_lengths); }},
+      {"leg_ConfigurableJoints", [&](Bugs_Ctrl& b) { cut(b.leg_ConfigurableJoints); }},
+      {"legs_foots_trans", [&](Bugs_Ctrl& b) { cut(b.legs_foots_trans); }},
+      {"legs_rends", [&](Bugs_Ctrl& b) { cut(b.legs_rends); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    BugScene b;
+    b.bug.eulerX[1] = 30;
+    b.bug.eulerX[4] = 40;
+    Ref<ConfigurableJoint> joint4 = b.bug.leg_ConfigurableJoints[4];
+    c.shorten(b.bug);
+    for (int i = 0; i < 4; ++i) b.click_next();  // leg 4: outside the short list
+    for (int i = 0; i < 5; ++i) b.e->frame();
+    EXPECT_EQ(b.bug.leg_ctrl_index, 4);
+    // Leg 1 is in every list: it is still driven to its pose.
+    if (b.bug.leg_ConfigurableJoints.size() > 1 && b.bug.eulerX.size() > 1)
+      EXPECT_NEAR(angle_between(b.bug.leg_ConfigurableJoints[1]->target_rotation, euler(b.bug.eulerX[1], 0, 0)), 0.0f,
+                  0.05f);
+    // Leg 4 is not: nothing drives it.
+    EXPECT_NEAR(angle_between(joint4->target_rotation, identity_quat()), 0.0f, 1e-3);
+  }
+}
