@@ -158,6 +158,11 @@ void Touch_Ctrl::Keys_Back_To_Keyboard() { start_key_return(); }
 
 void Touch_Ctrl::Finished_Ads() { can_cube_rot = true; }
 
+void Touch_Ctrl::Back_To_Hub() {
+  if (key_return_started_) return;  // won: the key choice leads on
+  engine().load_scene("0");
+}
+
 void Touch_Ctrl::start_key_return() {
   // Once per level: a second start would send keys home twice over.
   if (key_return_started_) return;
@@ -447,6 +452,7 @@ void Touch_Ctrl::Download_Ads_so_is_directly_be_end() {
 
 Routine Touch_Ctrl::Do_Keys_Back_To_Keyboard() {
   if (combo_text) combo_text->text.clear();
+  if (back_btn_obj) back_btn_obj->set_active(false);
   Squard_View_In_Or_Out(true);
   can_cube_rot = false;
   if (Keys_Group* g = m_Keys_Group.get()) {
@@ -530,6 +536,7 @@ KC_REFLECT(Touch_Ctrl) {
       .field("cube_answer_num", &Touch_Ctrl::cube_answer_num)
       .field("now_answer_Key_Action", &Touch_Ctrl::now_answer_Key_Action)
       .field("pird_fly_speed_up_fac", &Touch_Ctrl::pird_fly_speed_up_fac)
+      .field("back_btn_obj", &Touch_Ctrl::back_btn_obj)
       .op("Start_Btn", &Touch_Ctrl::Start_Btn)
       .op("Start_Judge_Game", &Touch_Ctrl::Start_Judge_Game)
       .op("Judge_Answer", &Touch_Ctrl::Judge_Answer)
@@ -538,6 +545,7 @@ KC_REFLECT(Touch_Ctrl) {
       .op("Keys_Back_To_Keyboard", &Touch_Ctrl::Keys_Back_To_Keyboard)
       .op("Download_Ads_so_is_directly_be_end", &Touch_Ctrl::Download_Ads_so_is_directly_be_end)
       .op("Finished_Ads", &Touch_Ctrl::Finished_Ads)
+      .op("Back_To_Hub", &Touch_Ctrl::Back_To_Hub)
       .op("Is_keys_has_already_back", &Touch_Ctrl::Is_keys_has_already_back);
 }
 

@@ -44,6 +44,7 @@ class Touch_Ctrl : public Behaviour {
   Ref<Object> Start_Judge_Game_btn;
   std::array<Ref<Object>, 2> judge_same_btns;
   std::array<Ref<Transform>, 2> judge_same_btns_aim_poss;
+  Ref<Object> back_btn_obj;         // back to the hub; shown until the level ends
   // Found in the scene at start-up.
   Ref<Keys_Group> m_Keys_Group;
   Ref<Tex_Collector> m_Tex_Collector;
@@ -90,6 +91,9 @@ class Touch_Ctrl : public Behaviour {
   void Keys_Back_To_Keyboard();
   void Download_Ads_so_is_directly_be_end();
   void Finished_Ads();
+  // The back button (and Esc): leaves for the hub, storing nothing, while
+  // the level has not ended.
+  void Back_To_Hub();
   bool Is_keys_has_already_back() { return key_has_already_back; }
 
   // The feedback wave through the keys after a judged answer.

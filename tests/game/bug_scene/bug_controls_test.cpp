@@ -306,3 +306,10 @@ TEST(BugControls, PerLegListsShorterThanTheLegsAreNeverReadPastTheirEnd) {
     EXPECT_NEAR(angle_between(joint4->target_rotation, identity_quat()), 0.0f, 1e-3);
   }
 }
+
+TEST(BugControls, EscDoesWhatTheBackButtonDoes) {
+  BugScene b;
+  b.e->input().feed_key("Escape", true);
+  for (int i = 0; i < 120 && b.e->scene()->name() != "0"; ++i) b.e->frame();
+  EXPECT_EQ(b.e->scene()->name(), "0");
+}
