@@ -337,6 +337,7 @@ Routine Touch_Ctrl::Do_Rot() {
   // The turned cube lands a hair short of the next whole unit: round here,
   // or the cut toward zero would keep it where it was.
   cube->set_position(Vec3(std::round(cube->position().x), 0, 0));
+  show_face_upright();
   co_await wait_end_of_frame();
 
   if (cube_trans_dele) pivot->set_local_rotation(identity_quat());
@@ -414,12 +415,28 @@ Routine Touch_Ctrl::Do_Switch_Mask_Panel(bool is_out) {
 
 // --- the instant win ------------------------------------------------------------
 
+void Touch_Ctrl::show_face_upright() {
+  // The cube is a cube: at rest any of its quarter turns looks the same,
+  // except for the picture. Standing it square again keeps the front face
+  // reading as the key reads (an arrow up stays up, a 6 stays a 6). The
+  // pivot edges are laid out again so that edge `rot_point_num` is still
+  // the lower right one the next roll turns about.
+  Transform* cube = cube_trans.get();
+  if (!cube) return;
+  cube->set_rotation(identity_quat());
+  static const Vec3 kEdges[4] = {{0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}};
+  const int n = std::min(4, cube->child_count());
+  for (int j = 0; j < n; ++j)
+    if (Transform* edge = cube->child((rot_point_num + j) % n)) edge->set_local_position(kEdges[j]);
+}
+
 void Touch_Ctrl::settle_cube() {
   Transform* cube = cube_trans.get();
   if (!cube) return;
   if (cube_trans_dele && cube->parent() == cube_trans_dele.get()) cube->set_parent(cube_trans_dele->parent(), true);
   cube->set_local_scale(Vec3(1));
   cube->set_position(Vec3(std::trunc(cube->position().x), 0, 0));
+  show_face_upright();
   follow_cube(cube->position());
   change_group_hsv_h = true;
 }

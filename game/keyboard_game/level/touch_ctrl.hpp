@@ -121,6 +121,7 @@ class Touch_Ctrl : public Behaviour {
   void release_answer_key();
   void pop_away_judge_buttons();
   void settle_cube();
+  void show_face_upright();
   void start_key_return();
   Transform* camera_root() const;
 

@@ -260,9 +260,10 @@ void Painter::Ctrl_Z(bool is_shift_ctrl_z) {
 }
 
 void Painter::Flip_Texture() {
-  is_flip_x = !is_flip_x;
   Tex2D_Lib* lib = store();
-  if (!lib || !lib->map_tex_2d || tex_temp_list.empty()) return;  // no state loaded yet
+  // No state loaded yet: nothing flips, and the next flip keeps its direction.
+  if (!lib || !lib->map_tex_2d || tex_temp_list.empty()) return;
+  is_flip_x = !is_flip_x;
   drop_redo_states();
   Texture& face = *lib->map_tex_2d;
   const int W = face.width(), H = face.height();
