@@ -6,7 +6,9 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics_query.hpp"
+#include "engine/render/text_mesh.hpp"
 #include "game/keyboard_game/level/cam_ctrl.hpp"
+#include "game/keyboard_game/level/pird.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
 #include "game/shared/two_finger_gesture.hpp"
@@ -21,9 +23,53 @@ bool Key_Choice::choosable(const Object& obj) const {
   return obj.tag() == "key0" || (!ctrl_.keyboard_name.empty() && obj.name() == ctrl_.keyboard_name);
 }
 
+namespace {
+
+const Color kLiftTint(1.0f, 0.82f, 0.3f, 1);
+
+MeshRenderer* drawn_part(Object& obj) {
+  if (auto* r = obj.get_component<MeshRenderer>()) return r;
+  return obj.get_component_in_children<MeshRenderer>(true);
+}
+
+bool is_within(const Object& inner, const Object& outer) {
+  for (const Transform* t = &inner.transform(); t; t = t->parent())
+    if (t == &outer.transform()) return true;
+  return false;
+}
+
+}  // namespace
+
+void Key_Choice::highlight(Object& obj, bool on) {
+  MeshRenderer* r = drawn_part(obj);
+  if (!r) return;
+  if (on) {
+    select_obj_clr_rem_ = r->material().color();
+    r->material().set_color(kLiftTint);
+  } else {
+    r->material().set_color(select_obj_clr_rem_);
+  }
+}
+
+Object* Key_Choice::meant(Object* hit) const {
+  if (hit && something_lifted() && select_obj_ && is_within(*hit, *select_obj_)) return select_obj_.get();
+  return hit;
+}
+
+// The level's own pieces that could stand between the camera and the keys
+// (the goal flag, a bird still hanging after the win) leave the view.
+void Key_Choice::clear_the_view() {
+  if (ctrl_.win_flag_trans) ctrl_.win_flag_trans->object().set_active(false);
+  for (Object* o : ctrl_.scene().objects_in_tree_order())
+    if (o->get_component<Pird>()) o->set_active(false);
+  for (auto& m : ctrl_.milestones_text)
+    if (m) m->object().set_active(false);
+}
+
 void Key_Choice::put_back_lifted() {
   if (something_lifted()) {
     Transform* c = select_obj_rem_trans_->child(0);
+    highlight(c->object(), false);
     c->set_position(select_obj_pos_rem_);
     c->set_local_scale(select_obj_scal_rem_);
     c->set_parent(nullptr, true);
@@ -39,8 +85,9 @@ void Key_Choice::lift(Object& obj) {
   t.set_parent(select_obj_rem_trans_.get(), true);
   select_obj_scal_rem_ = t.local_scale();
   select_obj_pos_rem_ = t.position();
-  t.set_position(select_obj_pos_rem_ + Vec3(0, 0, -2));
-  t.set_local_scale(select_obj_scal_rem_ * 1.1f);
+  t.set_position(select_obj_pos_rem_ + Vec3(0, 0, -kLiftToward));
+  t.set_local_scale(select_obj_scal_rem_ * kLiftScale);
+  highlight(obj, true);
 }
 
 void Key_Choice::confirm_choice(Object& obj) {
@@ -73,6 +120,7 @@ Routine Key_Choice::Do_Choose_Key() {
   if (ctrl_.cube_trans) ctrl_.cube_trans->object().set_active(false);
   if (ctrl_.floor_trans) ctrl_.floor_trans->object().set_active(false);
   if (ctrl_.guide_text_obj) ctrl_.guide_text_obj->set_active(true);
+  clear_the_view();
 
   Transform* camroot = ctrl_.camera_root();
   cam_dele_ = scene.create_object("cam_dele");
@@ -104,7 +152,7 @@ Routine Key_Choice::Do_Choose_Key() {
       }
     } else if (in.touch_count() == 1) {
       const Touch& t = in.touch(0);
-      Object* hit_obj = object_under(t.position);
+      Object* hit_obj = meant(object_under(t.position));
       if (t.phase == TouchPhase::Began) {
         if (hit_obj && choosable(*hit_obj)) {
           touch_began_select_obj_ = hit_obj;
