@@ -238,6 +238,21 @@ void Painter_UI::Show_All_Keyboard() {
 }
 
 Routine Painter_UI::Do_Save_Snap() {
+  // The snapshot unlocks the board's hub picture: it follows only a face that
+  // was really written. A failed save keeps the old files and says so.
+  co_await wait_until([this] {
+    Tex2D_Lib* lib = store();
+    return !lib || lib->save_result() != 0;
+  });
+  if (Tex2D_Lib* lib = store(); !lib || lib->save_result() != 1) {
+    if (Object* note = save_failed_obj.get()) {
+      note->set_active(true);
+      invoke([note = Ref<Object>(note)] {
+        if (note) note->set_active(false);
+      }, kSaveFailedSeconds);
+    }
+    co_return;
+  }
   const std::string file = keyboard_snapshot_file(keyboard_num_str);
   std::fprintf(stderr, "%s//%s\n", files().root().string().c_str(), file.c_str());
   Camera* c = snap_cam.get();
@@ -284,6 +299,7 @@ KC_REFLECT(Painter_UI) {
       .field("keys_root", &Painter_UI::keys_root)
       .field("m_Tex_Collector", &Painter_UI::m_Tex_Collector)
       .field("ads_panel_obj", &Painter_UI::ads_panel_obj)
+      .field("save_failed_obj", &Painter_UI::save_failed_obj)
       .field("key0_obj", &Painter_UI::key0_obj)
       .field("from_left_to_right_keys_objs", &Painter_UI::from_left_to_right_keys_objs)
       .field("keys_pos_obj", &Painter_UI::keys_pos_obj)

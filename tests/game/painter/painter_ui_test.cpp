@@ -138,6 +138,10 @@ TEST(PainterSave, AFaceThatCannotBeWrittenIsNotReportedAsSaved) {
   PainterScene p;
   // A folder where the face file should go: every write of it fails.
   std::filesystem::create_directory(p.e->files().root() / "0");
+  // An old snapshot: a failed save must not replace it (it would unlock a
+  // hub picture for a face that was never saved).
+  const std::vector<std::uint8_t> old_snap{1, 2, 3};
+  ASSERT_TRUE(p.e->files().write_all("keyboard", old_snap, nullptr));
   p.open(5);
   EXPECT_FALSE(p.lib()->Auto_Save());
   p.ui->Save_img();
@@ -145,6 +149,11 @@ TEST(PainterSave, AFaceThatCannotBeWrittenIsNotReportedAsSaved) {
   p.frames(3);
   EXPECT_EQ(p.ui->ensure_type, -1);
   EXPECT_FALSE(p.active("/Canvas/Saved"));
+  EXPECT_TRUE(p.active("/Canvas/SaveFailed"));  // the player is told
+  p.frames(10);
+  EXPECT_EQ(p.e->files().read_all("keyboard"), std::optional<std::vector<std::uint8_t>>(old_snap));
+  p.frames(static_cast<int>(Painter_UI::kSaveFailedSeconds * 60) + 5);
+  EXPECT_FALSE(p.active("/Canvas/SaveFailed"));
   EXPECT_TRUE(p.e->scene()->find("/Keys/0_key")->get_component<Collider>()->enabled());
   EXPECT_TRUE(std::filesystem::is_directory(p.e->files().root() / "0"));
 }
