@@ -10,7 +10,7 @@
 #include "game/keyboard_game/level/keys_group.hpp"
 #include "game/keyboard_game/level/pird_and_heart_manager.hpp"
 #include "game/keyboard_game/level/scal_action.hpp"
-#include "game/keyboard_game/level/tex_collector.hpp"
+#include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
 #include "game/shared/two_finger_gesture.hpp"
 

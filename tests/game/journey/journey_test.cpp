@@ -20,9 +20,9 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/bug_scene/init_bug_key.hpp"
 #include "game/keyboard_game/level/key_action.hpp"
-#include "game/keyboard_game/level/tex_collector.hpp"
+#include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
