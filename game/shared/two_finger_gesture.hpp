@@ -4,7 +4,7 @@
 // (a pinch) and how far their midpoint moved (a pan), both in screen pixels.
 // Each caller turns them into its own zoom and pan.
 #include "engine/core/math.hpp"
-#include "engine/input/input.hpp"
+#include "engine/core/input.hpp"
 
 namespace kc::game {
 

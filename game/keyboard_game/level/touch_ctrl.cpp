@@ -70,12 +70,21 @@ Routine Touch_Ctrl::Do_Init() {
   // Free look over the keyboard until the start button is pressed.
   while (!has_first_touch) {
     const Input& in = input();
+    Vec2 move(0);
+    bool panning = false;
     if (in.touch_count() >= 2 && cam_dele) {
       const Two_Finger_Step g = two_finger_step(in.touch(0), in.touch(1), two_touches_dis);
       if (g.began && camroot) cam_dele->transform().set_position(camroot->position());
       cam_pos_z = std::clamp(cam_pos_z + g.gap_change * screen_size_fac * -5.0f, 0.5f, 30.0f);
       if (UI_cam) UI_cam->orthographic_size = cam_pos_z;
-      const Vec2 move = g.pan;
+      move = g.pan;
+      panning = true;
+    } else if (in.touch_count() == 1 && cam_dele && in.touch(0).phase == TouchPhase::Moved) {
+      // One finger (on the desktop the left button) drags the view as well.
+      move = in.touch(0).delta_position;
+      panning = true;
+    }
+    if (panning) {
       // The overview is turned a quarter: the screen's vertical drives world x.
       Transform& ct = cam_dele->transform();
       ct.set_position(ct.position() +

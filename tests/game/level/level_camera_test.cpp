@@ -63,15 +63,33 @@ TEST(LevelCamera, FreeLookPanTurnsScreenMotionIntoTheQuarterTurnedBoard) {
     Vec3 direction;  // where the camera root goes
   };
   const Case cases[] = {{{216, 0}, {0, 1, 0}}, {{0, 216}, {-1, 0, 0}}, {{-216, 0}, {0, -1, 0}}};
-  for (const Case& c : cases) {
-    LevelRun r;
-    ready_for_free_look(r);
-    Transform& root = *r.tc().Squard_cam->transform().parent();
-    const Vec3 before = root.position();
-    two_finger_gesture(r, {440, 900}, {640, 900}, Vec2(440, 900) + c.move, Vec2(640, 900) + c.move, 4);
-    r.run(2.0f);
-    // 216 px are a fifth of the screen's width: 2 world units.
-    EXPECT_NEAR(glm::length(root.position() - (before + c.direction * 2.0f)), 0.0f, 1e-3f);
+  // Two fingers, and one finger (a left-button drag on the desktop), pan alike.
+  for (const bool one_finger : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(one_finger ? "one finger" : "two fingers");
+      LevelRun r;
+      ready_for_free_look(r);
+      Transform& root = *r.tc().Squard_cam->transform().parent();
+      const Vec3 before = root.position();
+      if (one_finger) {
+        Input& in = r.engine().input();
+        const Vec2 a(540, 1400);
+        in.feed_touch(0, TouchPhase::Began, a);
+        r.frames(1);
+        for (int i = 1; i <= 4; ++i) {
+          in.feed_touch(0, TouchPhase::Moved, a + c.move * (i / 4.0f));
+          r.frames(1);
+        }
+        in.feed_touch(0, TouchPhase::Ended, a + c.move);
+        r.frames(2);
+      } else {
+        two_finger_gesture(r, {440, 900}, {640, 900}, Vec2(440, 900) + c.move, Vec2(640, 900) + c.move, 4);
+      }
+      r.run(2.0f);
+      // 216 px are a fifth of the screen's width: 2 world units.
+      EXPECT_NEAR(glm::length(root.position() - (before + c.direction * 2.0f)), 0.0f, 1e-3f);
+      EXPECT_FALSE(r.tc().has_first_touch);  // a drag is no start
+    }
   }
 }
 

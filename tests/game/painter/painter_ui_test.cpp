@@ -306,3 +306,24 @@ TEST(PainterCamera, TwoFingersPanAndZoomWithinTheLimits) {
   c.handle("run 3");
   EXPECT_NEAR(cam->orthographic_size, p.painter->cam_orthographicSize, 1e-3f);
 }
+
+// Esc does what the painter's back button does, while painting and on the
+// panel shown after a save.
+TEST(PainterBack, EscLeadsToTheHubWhilePaintingAndAfterASave) {
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "after a save" : "while painting");
+    PainterScene p;
+    p.open(100);
+    if (saved) {
+      p.ui->Save_img();
+      p.frames(2);
+      p.ui->Ensure_UI_Action(1);
+      p.frames(3);
+      ASSERT_TRUE(p.active("/Canvas/Saved"));
+    }
+    ASSERT_EQ(p.e->scene()->name(), "2");
+    p.e->input().feed_key("Escape", true);
+    p.frames(2);
+    EXPECT_EQ(p.e->scene()->name(), "0");
+  }
+}
