@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/io/png_codec.hpp"
 #include "engine/render/font.hpp"
 
@@ -494,10 +495,22 @@ std::string keys_fragment() {
   return j.str();
 }
 
+// The painter's hue slider track: left to right every hue the slider picks,
+// made with the painter's own colour conversion so the two agree.
+Image hue_strip() {
+  Image img(256, 4);
+  for (int x = 0; x < img.w; ++x) {
+    const kc::Color c = kc::hsv_to_rgb(static_cast<float>(x) / static_cast<float>(img.w - 1), 1, 1);
+    for (int y = 0; y < img.h; ++y) img.at(x, y) = Rgba{c.r, c.g, c.b, 1};
+  }
+  return img;
+}
+
 int write_assets(const fs::path& out) {
   std::error_code ec;
   fs::create_directories(out / "faces", ec);
   fs::create_directories(out / "clips", ec);
+  fs::create_directories(out / "ui", ec);
   Lettering font;
   if (!font.ok()) std::fprintf(stderr, "keycube_make_assets: no font found, faces have no legends\n");
   bool ok = true;
@@ -508,6 +521,7 @@ int write_assets(const fs::path& out) {
     const KeyDef& k = layout()[static_cast<size_t>(n)];
     ok &= write_png(key_cap(k.width, kAlpha), out / "faces" / ("plain" + std::to_string(n) + ".png"));
   }
+  ok &= write_png(hue_strip(), out / "ui" / "hue_strip.png");
   // do re mi fa so la ti from C5.
   const double semis[7] = {0, 2, 4, 5, 7, 9, 11};
   for (int i = 0; i < 7; ++i)
