@@ -313,3 +313,57 @@ TEST(BugControls, EscDoesWhatTheBackButtonDoes) {
   for (int i = 0; i < 120 && b.e->scene()->name() != "0"; ++i) b.e->frame();
   EXPECT_EQ(b.e->scene()->name(), "0");
 }
+
+// After the next-leg button the knob shows the selected leg's pose, on the
+// screen as it is now, and a drag that starts anywhere on the knob moves
+// that leg and never turns the view.
+TEST(BugControls, TheKnobShowsTheSelectedLegsPoseAndADragFromItAlwaysMovesTheLeg) {
+  struct Case {
+    const char* name;
+    int new_w, new_h;  // the window resized before going back to leg 0 (0: not)
+    Vec2 grab;         // where on the knob the drag starts, as a fraction of its half size
+    Vec2 to;           // where it ends, in half sizes of the pad from its centre
+  };
+  // Ending at (2, 0) the finger stays outside the square the whole way down
+  // its right side: the knob follows, pinned to that side.
+  const Case cases[] = {
+      {"knob centre, home", 0, 0, Vec2(0), Vec2(0)},
+      {"outer corner past the square, down the side", 0, 0, Vec2(0.9f, 0.9f), Vec2(2, 0)},
+      {"after a resize, home", 1600, 900, Vec2(0), Vec2(0)},
+      {"after a resize, outer corner down the side", 1280, 1024, Vec2(0.9f, 0.9f), Vec2(2, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BugScene b;
+    auto& cam = *b.s.find_instance<New_Cam_Ctrl>();
+    // Leg 0 fully right and up: the knob sits on the square's corner.
+    b.drag_knob(b.centre() + Vec2(2 * b.half(), 2 * b.half()));
+    ASSERT_NEAR(b.ui.x_value, 1, 1e-3);
+    ASSERT_NEAR(b.ui.y_value, 1, 1e-3);
+    if (c.new_w) {
+      b.e->screen().width = c.new_w;
+      b.e->screen().height = c.new_h;
+      b.e->frame();
+    }
+    for (int i = 0; i < 6; ++i) b.click_next();
+    ASSERT_EQ(b.bug.leg_ctrl_index, 0);
+    // The knob stands where its pose belongs around its rest place on this screen.
+    const Vec4 rest = b.s.find(kKnob)->get_component<UIRect>()->screen_rect();
+    const Vec2 knob(b.knob());
+    EXPECT_NEAR(knob.x, b.ui.center.x + b.half(), 1e-3);
+    EXPECT_NEAR(knob.y, b.ui.center.y + b.half(), 1e-3);
+    EXPECT_NEAR(b.half(), 0.1f * std::max(b.e->screen().width, b.e->screen().height), 1e-3);
+    // Drag from the chosen point of the knob.
+    const Vec2 start = knob + c.grab * Vec2(rest.z, rest.w) * 0.5f;
+    const Vec2 end = b.centre() + c.to * b.half();
+    const Quat view = cam.aim_root_dele->rotation();
+    touch_frame(*b.e, 4, TouchPhase::Began, start);
+    for (int k = 1; k <= 6; ++k) touch_frame(*b.e, 4, TouchPhase::Moved, start + (end - start) * (k / 6.0f));
+    for (int k = 0; k < 10; ++k) touch_frame(*b.e, 4, TouchPhase::Stationary, end);
+    touch_frame(*b.e, 4, TouchPhase::Ended, end);
+    const Vec2 want = glm::clamp(c.to, Vec2(-1), Vec2(1));
+    EXPECT_NEAR(b.bug.eulerX[0], 75 * want.y, 1.0f) << "the leg followed the knob";
+    EXPECT_NEAR(b.bug.eulerZ[0], -75 * want.x, 1.0f);
+    EXPECT_LT(glm::degrees(glm::angle(view * glm::inverse(cam.aim_root_dele->rotation()))), 0.01f);
+  }
+}
