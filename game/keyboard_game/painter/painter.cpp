@@ -88,8 +88,22 @@ void Painter::camera_gestures() {
   p.z -= g.pan.y * f * k;
   target->set_position(p);
 
+  const float size_before = cam_orthographicSize;
   cam_orthographicSize -= (cam_orthographicSize * 0.2f + 2) * g.gap_change * f;
   cam_orthographicSize = std::clamp(cam_orthographicSize, 0.2f, 100.0f);
+  keep_under_fingers(*target, c->transform(), size_before);
+}
+
+// The zoom keeps the point between the fingers (under the cursor for the
+// wheel) where it is on the screen: the view grows or shrinks around it,
+// not around the screen's centre. The camera eases toward its target place
+// and size by the same fraction, so the point stays put all the way.
+void Painter::keep_under_fingers(Transform& target, const Transform& cam_t, float size_before) {
+  const float h = static_cast<float>(std::max(1, screen().height));
+  const Vec2 mid = (input().touch(0).position + input().touch(1).position) * 0.5f;
+  const Vec2 off = mid - Vec2(static_cast<float>(screen().width), h) * 0.5f;
+  const float world_per_pixel_change = 2.0f * (size_before - cam_orthographicSize) / h;
+  target.set_position(target.position() + (cam_t.right() * off.x + cam_t.up() * off.y) * world_per_pixel_change);
 }
 
 bool Painter::ray_to_key(const Vec2& pixel, Vec2& uv) {
