@@ -298,6 +298,9 @@ Image key_cap(float width_units, int style) {
   const int w = static_cast<int>(std::lround(kFacePx * width_units)), h = kFacePx;
   Image img(w, h);
   const StyleColours s = style_colours(style);
+  // Opaque to the corners: the key's top is square, and a see-through corner
+  // would show whatever lies behind the key.
+  fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 0, s.rim_top, s.rim_bottom);
   // The cap's rim, then its lighter dished top, offset up as if lit from above.
   fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, h * 0.14f, s.rim_top, s.rim_bottom);
   fill_rounded_rect(img, w * 0.5f, h * 0.44f, w * 0.5f - h * 0.11f, h * 0.5f - h * 0.16f, h * 0.10f, s.top_a, s.top_b);
@@ -322,6 +325,7 @@ Image key_face(const KeyDef& k, Lettering& font) {
 Image body_face() {
   const int w = 512, h = 214;
   Image img(w, h);
+  fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 0, Rgba{.30f, .32f, .38f, 1}, Rgba{.14f, .15f, .19f, 1});
   fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 18, Rgba{.30f, .32f, .38f, 1}, Rgba{.14f, .15f, .19f, 1});
   fill_rounded_rect(img, w * 0.5f, h * 0.53f, w * 0.5f - 10, h * 0.5f - 14, 12, Rgba{.12f, .13f, .16f, 1}, Rgba{.18f, .19f, .23f, 1});
   const Rgba stripe[4] = {{.95f, .42f, .34f, 1}, {1, .80f, .36f, 1}, {.30f, .75f, .73f, 1}, {.60f, .50f, .75f, 1}};

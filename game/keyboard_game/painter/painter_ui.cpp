@@ -86,6 +86,8 @@ Routine Painter_UI::Init_Whole_Board() {
     if (Object* body = keyboard_obj.get()) {
       auto face = read_png_texture(key_face_file(kBodyKeyNumber, keyboard_num_str), face_file_limits());
       set_main_texture(*body, face ? face : stock_face(kBodyKeyNumber));
+      // The case's dark tint is for the plain body; a face shows as painted.
+      if (auto* r = body->get_component<MeshRenderer>()) r->material().set_color(Color(1));
     }
   }
 

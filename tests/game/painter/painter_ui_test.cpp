@@ -261,9 +261,10 @@ TEST(PainterBoard, SpecialKeysAndTheBodyTakeTheirOwnSlots) {
     p.e->prefs().set_int("83", 1);
     write_png_file(*p.e, "83", 8, 8, 5, 250, 5);
     p.open(3);
-    auto t = p.e->scene()->find("/BoardRoot/keyboard")->get_component<MeshRenderer>()->shared_material()->main_texture;
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->pixel(0, 0), (Color32{5, 250, 5, 255}));
+    const auto& m = *p.e->scene()->find("/BoardRoot/keyboard")->get_component<MeshRenderer>()->shared_material();
+    ASSERT_TRUE(m.main_texture);
+    EXPECT_EQ(m.main_texture->pixel(0, 0), (Color32{5, 250, 5, 255}));
+    EXPECT_EQ(m.color(), Color(1)) << "the painted body is not darkened by the case's tint";
   }
 }
 
