@@ -1,6 +1,7 @@
 #include "game/keyboard_game/painter/painter_ui.hpp"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
@@ -9,6 +10,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/faces/face_files.hpp"
+#include "game/keyboard_game/painter/board_framing.hpp"
 #include "game/keyboard_game/painter/painter.hpp"
 #include "game/keyboard_game/painter/stock_face.hpp"
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
@@ -21,6 +23,29 @@ constexpr std::string_view kBugSuffix = "_bug";
 
 void set_main_texture(Object& o, std::shared_ptr<Texture> t) {
   if (auto* r = o.get_component<MeshRenderer>()) r->material().main_texture = std::move(t);
+}
+
+constexpr float kSnapMargin = 0.04f;
+
+// Corners of every drawn part of the board, in the world.
+std::vector<Vec3> board_corners(const Transform& root) {
+  std::vector<Vec3> out;
+  std::vector<const Transform*> todo{&root};
+  while (!todo.empty()) {
+    const Transform* t = todo.back();
+    todo.pop_back();
+    if (!t->object().active_self()) continue;
+    for (const Transform* ch : t->children()) todo.push_back(ch);
+    const auto* r = t->object().get_component<MeshRenderer>();
+    if (!r || !r->mesh) continue;
+    const Bounds& b = r->mesh->bounds();
+    const Mat4 m = t->local_to_world();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 s((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1);
+      out.push_back(Vec3(m * Vec4(b.center + b.extents * s, 1)));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -137,6 +162,16 @@ Routine Painter_UI::Init_Whole_Board() {
     c->transform().set_rotation(angle_axis(90, kUp) * rt.rotation());
     c->transform().set_position(rt.position() - rt.right() * keyboard_obj_scal_fac -
                                 rt.up() * 0.5f * keyboard_obj_scal_fac + Vec3(0, 5, 0));
+    // The place above is a guess that cuts a long board off: frame what the
+    // board really covers, centred, with a margin.
+    const std::vector<Vec3> corners = board_corners(rt);
+    const Transform& ct = c->transform();
+    const Board_Framing f = frame_board(corners, ct.position(), ct.right(), ct.up(),
+                                        static_cast<float>(kSnapWidth) / kSnapHeight, kSnapMargin);
+    if (f.orthographic_size > 0) {
+      c->orthographic_size = f.orthographic_size;
+      c->transform().set_position(f.position);
+    }
   }
 }
 
