@@ -15,6 +15,7 @@
 #include "game/keyboard_game/painter/stock_face.hpp"
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
+#include "game/shared/bug_key_face.hpp"
 
 namespace kc::game {
 namespace {
@@ -79,7 +80,8 @@ void Painter_UI::start() {
         key.transform().set_local_rotation(euler(-90, 180, 0));
         key.transform().set_local_position(Vec3(0));
         if (lib) {
-          auto face = stock_face(n);
+          // The bug's key starts from the face the bug scene shows for it.
+          auto face = is_paint_bug_key ? stock_bug_key_face() : stock_face(n);
           lib->img_name = key_face_file(n, keyboard_num_str);
           lib->temp_map_tex_2d = face;
           lib->wide = face ? face->width() : 512;
