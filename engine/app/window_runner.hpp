@@ -23,6 +23,14 @@ Vec2 window_to_screen(Vec2 window_point, int window_w, int window_h, int drawabl
 // A size turned to the orientation a scene asks for (landscape: wider than high).
 void oriented_size(bool landscape, int& w, int& h);
 
+struct WindowRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// Where a window of the wanted size goes: shrunk (its shape kept) to fit the
+// display's usable area, around the centre it has now, and moved no further
+// than needed to lie wholly on that area.
+WindowRect place_window(const WindowRect& now, int want_w, int want_h, const WindowRect& usable);
+
 class WindowModule : public EngineModule {
  public:
   WindowModule(std::unique_ptr<Window> window, RenderModule* render);
