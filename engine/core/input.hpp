@@ -72,8 +72,8 @@ class Input {
   std::vector<int> order_;        // fingers in the order they went down
   std::map<int, Vec2> last_pos_;
   std::vector<Touch> touches_;
-  std::set<std::string, std::less<>> keys_, keys_prev_, keys_fed_;
-  std::set<int> buttons_, buttons_prev_, buttons_fed_;
+  std::set<std::string, std::less<>> keys_, keys_prev_, keys_fed_, keys_tapped_;  // tapped: down since the last frame
+  std::set<int> buttons_, buttons_prev_, buttons_fed_, buttons_tapped_;
   Vec2 pointer_{0};
   float scroll_fed_ = 0, scroll_frame_ = 0;
 };
