@@ -390,16 +390,19 @@ Routine Touch_Ctrl::Milestone_Change(int posx) {
 // --- views and the mask -------------------------------------------------------
 
 Routine Touch_Ctrl::Do_Squard_View_In_Or_Out(bool is_out) {
+  // In half a second from parked to home, or from home off to the right.
+  const Square_View v = square_view(screen().width, screen().height);
+  const float from = is_out ? v.home_x : v.parked_x(), to = is_out ? 1.0f : v.home_x;
   float t = 0;
   while (t < 0.5f) {
     if (Camera* cam = Squard_cam.get()) {
-      cam->viewport.x = is_out ? 2.0f * t : 2.0f * t - 1.0f;
-      cam->viewport.z = 1.0f;
+      cam->viewport.x = from + (to - from) * 2.0f * t;
+      cam->viewport.z = v.width;
     }
     t += dt();
     co_await wait_end_of_frame();
   }
-  if (Camera* cam = Squard_cam.get()) cam->viewport.x = is_out ? -1.0f : 0.0f;
+  if (Camera* cam = Squard_cam.get()) cam->viewport.x = is_out ? v.parked_x() : v.home_x;
 }
 
 Routine Touch_Ctrl::Do_Switch_Mask_Panel(bool is_out) {

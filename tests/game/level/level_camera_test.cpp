@@ -143,3 +143,34 @@ TEST(LevelCamera, FollowCameraTracksTheCubeAndBacksOffWhileItRolls) {
   r.run(6.0f);
   EXPECT_FALSE(cc->is_cam_forward_motion);
 }
+
+// The square view is as large as the screen's shorter side and centred on
+// it, in a portrait window as in a landscape one, and slides the same way.
+TEST(LevelCamera, TheSquareViewIsASquareOnTheScreenAtEveryShape) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{1080, 1920}, Case{1600, 900}, Case{1280, 1024}, Case{800, 800}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    auto e = make_game_engine(1, c.w, c.h);
+    load_game_scene(*e, "1");
+    Touch_Ctrl& tc = *e->scene()->find_instance<Touch_Ctrl>();
+    for (int i = 0; i < 600 && !tc.can_wait_first_touch; ++i) e->frame();
+    ASSERT_TRUE(tc.can_wait_first_touch);
+    Camera& sq = *tc.Squard_cam;
+    const float side = static_cast<float>(std::min(c.w, c.h));
+    EXPECT_FLOAT_EQ(sq.viewport.z * c.w, side);
+    EXPECT_FLOAT_EQ(sq.viewport.w * c.h, side);
+    EXPECT_LE((sq.viewport.x + sq.viewport.z) * c.w, 0.5f) << "parked wholly off the left";
+    tc.Start_Btn();
+    for (int i = 0; i < 40; ++i) e->frame();
+    // Home: centred both ways.
+    EXPECT_NEAR((sq.viewport.x + sq.viewport.z * 0.5f) * c.w, c.w * 0.5f, 0.5f);
+    EXPECT_NEAR((sq.viewport.y + sq.viewport.w * 0.5f) * c.h, c.h * 0.5f, 0.5f);
+    tc.Squard_View_In_Or_Out(true);
+    for (int i = 0; i < 15; ++i) e->frame();
+    EXPECT_GT(sq.viewport.x * c.w, c.w * 0.5f - side * 0.5f) << "on its way out to the right";
+    for (int i = 0; i < 25; ++i) e->frame();
+    EXPECT_LE((sq.viewport.x + sq.viewport.z) * c.w, 0.5f) << "parked again";
+  }
+}
