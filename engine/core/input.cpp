@@ -57,22 +57,14 @@ void Input::feed_touch(int finger_id, TouchPhase phase, Vec2 position) {
 
 void Input::feed_key(std::string_view name, bool down) {
   std::string k = upper(name);
-  if (down) {
-    keys_fed_.insert(k);
-    keys_tapped_.insert(k);
-  } else {
-    keys_fed_.erase(k);
-  }
+  if (down) keys_fed_.insert(k), keys_tapped_.insert(k);
+  else keys_fed_.erase(k);
 }
 
 void Input::feed_pointer(Vec2 position) { pointer_ = position; }
 void Input::feed_button(int b, bool down) {
-  if (down) {
-    buttons_fed_.insert(b);
-    buttons_tapped_.insert(b);
-  } else {
-    buttons_fed_.erase(b);
-  }
+  if (down) buttons_fed_.insert(b), buttons_tapped_.insert(b);
+  else buttons_fed_.erase(b);
 }
 void Input::feed_scroll(float amount) { scroll_fed_ += amount; }
 
@@ -125,8 +117,6 @@ void Input::sample(float dt) {
     last_pos_.erase(id);
     order_.erase(std::find(order_.begin(), order_.end(), id));
   }
-  // A key or button pressed and let go between two frames is seen down for
-  // one frame and up the next, so a quick tap is never lost.
   keys_prev_ = keys_;
   keys_ = keys_fed_;
   keys_.insert(keys_tapped_.begin(), keys_tapped_.end());

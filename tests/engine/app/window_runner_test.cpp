@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.hpp"
+#include "tests/engine/core/engine_fixture.hpp"
+
 using namespace kc;
 
 TEST(WindowRunner, WindowPointsBecomeScreenPixelsFromTheBottom) {
@@ -56,7 +59,16 @@ TEST(WindowRunner, AWindowFitsTheUsableAreaAroundItsCentre) {
     const WindowRect r = place_window(c.now, c.want_w, c.want_h, c.usable);
     EXPECT_EQ(r.x, c.want.x);
     EXPECT_EQ(r.y, c.want.y);
-    EXPECT_EQ(r.w, c.want.w);
-    EXPECT_EQ(r.h, c.want.h);
+    EXPECT_EQ(r.width, c.want.width);
+    EXPECT_EQ(r.height, c.want.height);
   }
+}
+
+TEST(WindowRunner, TitleNamesTheScenesGame) {
+  auto e = kc::test::make_engine();
+  EXPECT_EQ(window_title(kc::test::load_text(*e, R"({"game": "键盘收集", "objects": []})")), "键盘收集 - Keycube");
+  EXPECT_EQ(window_title(kc::test::load_text(*e, R"({"objects": []})")), "Keycube");
+  std::string err;
+  EXPECT_EQ(build_scene_from_text(*e, R"({"game": 7, "objects": []})", "named.json", "named", &err), nullptr);
+  EXPECT_NE(err.find("named.json: \"game\": expected a string"), std::string::npos) << err;
 }

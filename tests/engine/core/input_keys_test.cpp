@@ -1,42 +1,59 @@
-// Keys and mouse buttons as a frame sees them, however briefly they were
-// pressed between two frames.
-#include <gtest/gtest.h>
-
+// Keys and mouse buttons as a frame sees them: held, went down, went up.
 #include "engine/core/input.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace kc;
 
-TEST(InputKeys, APressIsSeenEvenWhenLetGoBeforeTheFrame) {
-  struct Case {
-    const char* name;
-    bool release_before_first_frame;  // a tap quicker than a frame
-  };
-  for (const Case c : {Case{"held over a frame", false}, Case{"tapped between frames", true}}) {
-    SCOPED_TRACE(c.name);
-    Input in;
-    in.feed_key("Escape", true);
-    in.feed_button(0, true);
-    if (c.release_before_first_frame) {
-      in.feed_key("Escape", false);
-      in.feed_button(0, false);
-    }
-    in.sample(1 / 60.0f);
-    EXPECT_TRUE(in.key_down("Escape"));
-    EXPECT_TRUE(in.key("escape"));
-    EXPECT_TRUE(in.button_down(0));
-    if (!c.release_before_first_frame) {
-      in.sample(1 / 60.0f);
-      EXPECT_TRUE(in.key("Escape")) << "still held";
-      EXPECT_FALSE(in.key_down("Escape"));
-      in.feed_key("Escape", false);
-      in.feed_button(0, false);
-    }
-    in.sample(1 / 60.0f);
-    EXPECT_TRUE(in.key_up("Escape"));
-    EXPECT_FALSE(in.key("Escape"));
-    EXPECT_TRUE(in.button_up(0));
-    in.sample(1 / 60.0f);
-    EXPECT_FALSE(in.key_up("Escape")) << "one tap, one press";
-    EXPECT_FALSE(in.key_down("Escape"));
-  }
+namespace {
+
+struct Seen {
+  bool held, down, up;
+};
+
+// One frame of a key and a button fed the same way.
+void expect_frame(const Input& in, Seen s, const char* when) {
+  EXPECT_EQ(in.key("M"), s.held) << when;
+  EXPECT_EQ(in.key_down("m"), s.down) << when;
+  EXPECT_EQ(in.key_up("M"), s.up) << when;
+  EXPECT_EQ(in.button(0), s.held) << when;
+  EXPECT_EQ(in.button_down(0), s.down) << when;
+  EXPECT_EQ(in.button_up(0), s.up) << when;
+}
+
+void feed(Input& in, bool down) {
+  in.feed_key("M", down);
+  in.feed_button(0, down);
+}
+
+}  // namespace
+
+TEST(InputKeys, TapBetweenTwoFramesStillGoesDownThenUp) {
+  // A quick press and release, both before the next frame (a slow frame,
+  // or a key tapped by a program): the frame must still see it.
+  Input in;
+  feed(in, true);
+  feed(in, false);
+  in.sample(1 / 60.0f);
+  expect_frame(in, {true, true, false}, "frame of the tap");
+  in.sample(1 / 60.0f);
+  expect_frame(in, {false, false, true}, "frame after");
+  in.sample(1 / 60.0f);
+  expect_frame(in, {false, false, false}, "later");
+}
+
+TEST(InputKeys, HeldOverFramesGoesDownOnceAndUpOnce) {
+  Input in;
+  feed(in, true);
+  in.sample(1 / 60.0f);
+  expect_frame(in, {true, true, false}, "pressed");
+  in.sample(1 / 60.0f);
+  expect_frame(in, {true, false, false}, "held");
+  feed(in, false);
+  in.sample(1 / 60.0f);
+  expect_frame(in, {false, false, true}, "released");
+  feed(in, true);
+  in.clear();
+  in.sample(1 / 60.0f);
+  expect_frame(in, {false, false, false}, "cleared");
 }
