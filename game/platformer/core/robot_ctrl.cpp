@@ -36,6 +36,15 @@ void Robot_Ctrl::awake() {
 
 void Robot_Ctrl::start() {
   if (!rig) rig = object().get_component<Rigidbody>();
+  // The camera's pivots are made by the camera at creation.
+  if (Lit_Cam_Ctrl* cam = m_Cam_Ctrl.get()) {
+    if (!cam_dele_trans) cam_dele_trans = cam->dele_transform;
+    if (!cam_dele_root_trans) cam_dele_root_trans = cam->dele_root_trans;
+  }
+  // The bars show their fill through the uv offset their shader reads.
+  for (MeshRenderer* bar : {p_i_rend1.get(), p_i_rend2.get(), p_i_rend3.get()})
+    if (bar) bar->material().uv_offset_property = kBarFill;
+  set_bars(0, 0, 0);
   if (Object* panel = robot_action_ctrl_canvas_trans.get()) panel->set_active(false);
   if (lit_prefs::flag("finish_boss2"))
     if (Object* grid = init_boss0_grid_obj.get()) grid->set_active(false);

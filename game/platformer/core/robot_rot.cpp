@@ -4,9 +4,20 @@
 #include "engine/core/object.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "game/platformer/core/lit_cam_ctrl.hpp"
 #include "game/platformer/core/robot_ctrl.hpp"
 
 namespace kc::game {
+
+void Robot_Rot::start() {
+  // Unset in the scene: the camera's own pivots, made at its creation; the
+  // root turns with the robot and the rig follows it smoothly.
+  if (Robot_Ctrl* r = m_Robot_Ctrl.get())
+    if (Lit_Cam_Ctrl* cam = r->m_Cam_Ctrl.get()) {
+      if (!cam_dele_trans) cam_dele_trans = cam->dele_transform;
+      if (!cam_trans) cam_trans = cam->dele_root_trans;
+    }
+}
 
 void Robot_Rot::Turn_Around(bool right) { start_routine(Rot_Motion(right)); }
 

@@ -13,6 +13,7 @@ class Robot_Rot : public Behaviour {
   Ref<Transform> cam_dele_trans;
   Ref<Transform> cam_trans;
 
+  void start() override;
   void Turn_Around(bool right);
 
  private:
