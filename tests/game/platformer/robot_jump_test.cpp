@@ -1,0 +1,236 @@
+// The robot's charge, release, landings and turns on the real scene "lit0".
+#include <gtest/gtest.h>
+
+#include "engine/render/mesh_renderer.hpp"
+#include "game/platformer/core/robot_rot.hpp"
+#include "tests/game/platformer/lit_fixture.hpp"
+
+using namespace kc;
+using namespace kc::test;
+
+namespace {
+
+Color board_colour(LitRun& r) {
+  return r.robot().power_indic_board_rend->material().get_color(game::Robot_Ctrl::kBoardColor);
+}
+float bar_fill(MeshRenderer* bar) { return bar->material().get_vector(game::Robot_Ctrl::kBarFill).y; }
+
+struct CeilingCase {
+  const char* name;
+  int stored;
+  int ceiling;
+  float bar2, bar3;
+};
+
+class ChargeCeiling : public ::testing::TestWithParam<CeilingCase> {};
+
+TEST_P(ChargeCeiling, HoldingFillsTheBarsUpToTheCeilingThatTheJumpBonusSets) {
+  const CeilingCase& c = GetParam();
+  LitRun r([&](PreferenceStore& p) { p.set_int("tiaoyue", c.stored); });
+  r.settle();
+  EXPECT_EQ(r.robot().now_my_max_touch_time, c.ceiling);
+  r.robot().Jump_Action(false);
+  ASSERT_TRUE(r.run_until([&] { return r.robot().touch_time >= c.ceiling; }, 60 * 3));
+  r.frames(3);  // it stays there (short of the self-release)
+  EXPECT_FLOAT_EQ(r.robot().touch_time, static_cast<float>(c.ceiling));
+  EXPECT_NEAR(bar_fill(r.robot().p_i_rend1.get()), 0.5f, 1e-4f);
+  EXPECT_NEAR(bar_fill(r.robot().p_i_rend2.get()), c.bar2, 1e-4f);
+  EXPECT_NEAR(bar_fill(r.robot().p_i_rend3.get()), c.bar3, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platformer, ChargeCeiling,
+                         ::testing::Values(CeilingCase{"NoBonus", 0, 400, 0, 0},
+                                           CeilingCase{"FullBonus", 200, 600, 0.5f, 0.5f},
+                                           // A damaged store cannot make the ceiling useless or endless.
+                                           CeilingCase{"NegativeStoredClampsToNoBonus", -400, 400, 0, 0},
+                                           CeilingCase{"HugeStoredClampsToFullBonus", 1000000, 600, 0.5f, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlatformerJump, TheReleaseJumpsAtTheNextPhysicsStepAndCostsOneLight) {
+  LitRun r;
+  r.settle();
+  const int before = r.robot().health_num;
+  r.robot().Jump_Action(false);
+  r.run(0.3f);
+  r.robot().Jump_Action(true);
+  EXPECT_TRUE(r.robot().do_jump);
+  EXPECT_FALSE(r.robot().is_on_platform);
+  EXPECT_NEAR(r.body().velocity().y, 0.0f, 0.05f) << "nothing happens before the physics step";
+  r.run_until([&] { return !r.robot().is_touch_down; }, 5);
+  r.frames(2);
+  EXPECT_GT(r.body().velocity().y, 1.0f);
+  EXPECT_GT(r.body().velocity().z, 0.5f) << "along the robot's facing";
+  EXPECT_EQ(r.robot().health_num, before - 1);
+  EXPECT_EQ(r.robot().touch_time, 0.0f);
+  EXPECT_EQ(r.robot().fire_times, 1);
+}
+
+TEST(PlatformerJump, AReleaseWithoutPressAndAPressWithNoJumpLeftDoNothing) {
+  LitRun r;
+  r.settle();
+  r.robot().Jump_Action(true);
+  EXPECT_FALSE(r.robot().do_jump);
+  r.robot().fire_times = r.robot().can_jump_times;
+  r.robot().Jump_Action(false);
+  EXPECT_FALSE(r.robot().is_touch_down);
+}
+
+TEST(PlatformerJump, ANormalJumpLandsOnTheNextPlatformOnceAndMarksIt) {
+  LitRun r;
+  r.settle();
+  Transform& p1 = r.obj("/Course/P1").transform();
+  int landings = 0;
+  bool was = true;
+  r.robot().Jump_Action(false);
+  ASSERT_TRUE(r.run_until([&] { return r.robot().touch_time + 14 >= charge_for(6, 0); }, 120));
+  r.robot().Jump_Action(true);
+  for (int i = 0; i < 240; ++i) {
+    r.frames(1);
+    if (r.robot().is_on_platform && !was) ++landings;
+    was = r.robot().is_on_platform;
+  }
+  EXPECT_EQ(landings, 1);
+  EXPECT_EQ(r.robot().now_land_trans.get(), &p1);
+  EXPECT_EQ(r.robot().source_platform_pos, p1.position());
+  EXPECT_EQ(r.robot().locate_anchor_trans->parent(), &p1) << "the landing marker sits on the new platform";
+  const Color c = r.obj("/Course/P1").get_component<MeshRenderer>()->material().get_color(game::Robot_Ctrl::kPlatformColor);
+  EXPECT_EQ(c, r.robot().already_hit_platform_clr);
+  const Vec3 at = r.robot_pos();
+  EXPECT_NEAR(at.z, p1.position().z, 0.1f) << "pulled to the platform's centre";
+  EXPECT_NEAR(at.x, p1.position().x, 0.1f);
+}
+
+TEST(PlatformerJump, APlatformThatMayNotBeMarkedStillHoldsTheRobotButLeavesTheMarks) {
+  LitRun r;
+  r.settle();
+  r.place_on("P1");
+  r.platform("P2").cannot_mark_source_platform = true;
+  const Vec3 mark = r.robot().source_platform_pos;
+  Transform& p2 = r.obj("/Course/P2").transform();
+  r.body().move_position(p2.position() + Vec3(0.6f, 1.4f, 0.4f));
+  r.robot().is_on_platform = false;
+  ASSERT_TRUE(r.run_until([&] { return r.robot().is_on_platform; }, 200));
+  r.frames(60);
+  EXPECT_EQ(r.robot().source_platform_pos, mark);
+  EXPECT_EQ(r.robot().now_land_trans.get(), &r.obj("/Course/P1").transform());
+  EXPECT_EQ(r.robot().locate_anchor_trans->parent(), &r.obj("/Course/P1").transform());
+  EXPECT_NEAR(r.robot_pos().x, p2.position().x, 0.1f) << "still pulled to the centre";
+}
+
+// A press and release before the next physics step gives the weakest push,
+// too weak to leave the contact; the robot must not be left without a jump.
+struct TapCase {
+  const char* name;
+  float mass;
+};
+class QuickTap : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P(QuickTap, GivesTheJumpBackAndTheNextFullChargeLeavesThePlatform) {
+  LitRun r;
+  r.settle();
+  r.body().mass = GetParam().mass;
+  r.body().pending().settings = true;
+  r.frames(10);
+  r.robot().Jump_Action(false);
+  r.robot().Jump_Action(true);
+  ASSERT_TRUE(r.run_until([&] { return r.robot().fire_times == 0 && r.robot().is_on_platform; }, 12));
+  r.robot().Jump_Action(false);
+  EXPECT_TRUE(r.robot().is_touch_down) << "the next press charges";
+  ASSERT_TRUE(r.run_until([&] { return r.robot().touch_time >= 400; }, 60));
+  r.robot().Jump_Action(true);
+  r.frames(20);
+  EXPECT_GT(r.robot_pos().y, 1.3f) << "a full charge leaves the platform";
+}
+
+INSTANTIATE_TEST_SUITE_P(Platformer, QuickTap, ::testing::Values(TapCase{"Mass1", 1}, TapCase{"Mass5", 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlatformerJump, TheDoubleJumpWorksOnlyOnItsPlatformsOnceUnlocked) {
+  LitRun r([](PreferenceStore& p) { p.set_int("has_active_jump_twice", 1); });
+  r.settle();
+  EXPECT_TRUE(r.robot().can_jump_twice);
+  EXPECT_TRUE(r.platform("P16").stand_on_first_time_show_info_str.empty()) << "the platform no longer announces it";
+  r.place_on("P15");
+  EXPECT_EQ(r.robot().can_jump_times, 1);
+  r.place_on("P16");
+  EXPECT_EQ(r.robot().can_jump_times, 2);
+  r.robot().Jump_Action(false);
+  r.run(0.3f);
+  r.robot().Jump_Action(true);
+  r.run(0.3f);
+  ASSERT_FALSE(r.robot().is_on_platform);
+  r.robot().Jump_Action(false);
+  EXPECT_TRUE(r.robot().is_touch_down) << "a second press in the air charges";
+  r.run(0.2f);
+  r.robot().Jump_Action(true);
+  r.run(0.1f);
+  EXPECT_EQ(r.robot().fire_times, 2);
+  r.robot().Jump_Action(false);
+  EXPECT_FALSE(r.robot().is_touch_down) << "no third jump";
+}
+
+TEST(PlatformerJump, HoldingAtTheCeilingTurnsTheBoardRedAndJumpsByItselfWeakly) {
+  LitRun r;
+  r.settle();
+  const int before = r.robot().health_num;
+  r.robot().Jump_Action(false);
+  ASSERT_TRUE(r.run_until([&] { return r.robot().touch_time >= 400; }, 60));
+  r.run(0.3f);
+  const Color c = board_colour(r);
+  EXPECT_GT(c.r, 0.4f);
+  EXPECT_LT(c.b, r.robot().power_indic_board_rend_clr_rem.b) << "blended toward red";
+  ASSERT_TRUE(r.run_until([&] { return !r.robot().is_touch_down; }, 40));
+  EXPECT_EQ(r.robot().health_num, before - 1);
+  r.frames(2);
+  EXPECT_LT(r.body().velocity().y, 3.0f) << "a charge of 114, not of 400";
+  EXPECT_GT(r.body().velocity().y, 1.0f);
+}
+
+TEST(PlatformerJump, ACancelledChargeEndsItsIndicatorAndTheNextTapStartsFromNothing) {
+  LitRun r;
+  r.settle();
+  r.robot().Jump_Action(false);
+  r.run(0.3f);
+  // What a gadget does when it takes the robot over.
+  r.robot().touch_time = 0;
+  r.robot().do_jump = false;
+  r.robot().is_touch_down = false;
+  const Color before = board_colour(r);
+  r.run(2.0f);
+  EXPECT_EQ(r.robot().touch_time, 0.0f);
+  EXPECT_EQ(r.robot().power_indicators_running(), 0);
+  EXPECT_EQ(board_colour(r), before);
+  EXPECT_EQ(bar_fill(r.robot().p_i_rend1.get()), 0.0f);
+  r.robot().Jump_Action(false);
+  r.robot().Jump_Action(true);
+  r.frames(2);
+  EXPECT_LT(r.body().velocity().y, 0.5f) << "a tap's charge of 14";
+}
+
+TEST(PlatformerTurn, QuarterTurnsCountRoundAndTurnTheRobot) {
+  LitRun r;
+  r.settle();
+  r.robot().Turn_Around(false);
+  EXPECT_EQ(r.robot().robot_rot_degree_num, 3);
+  r.frames(20);
+  EXPECT_NEAR(angle_between(r.robot().transform().forward(), Vec3(-1, 0, 0)), 0.0f, 0.5f);
+  for (int i = 0; i < 4; ++i) {
+    r.robot().Turn_Around(true);
+    r.frames(20);
+  }
+  EXPECT_EQ(r.robot().robot_rot_degree_num, 3);
+  r.robot().Turn_Around(true);
+  EXPECT_EQ(r.robot().robot_rot_degree_num, 0);
+  r.frames(20);
+  EXPECT_NEAR(angle_between(r.robot().transform().forward(), Vec3(0, 0, 1)), 0.0f, 0.5f);
+  // Leaving a platform records the facing the gadgets turn the robot back to.
+  r.robot().Turn_Around(true);
+  r.frames(20);
+  r.robot().Jump_Action(false);
+  r.run(0.3f);
+  r.robot().Jump_Action(true);
+  r.run(0.5f);
+  EXPECT_EQ(r.robot().robot_onplatform_rot_degree_num, 1);
+}
+
+}  // namespace
