@@ -256,7 +256,7 @@ plat(-19, 0, 103)                                                               
 plat(-19, 0.5, 109.5, 3.6, cannot_recolor=True)                                           # P25, key checkpoint
 plat(-19, 0, 116, 3.6, cannot_recolor=True)                                               # P26, gate
 
-SOURCES = [("P0", True, False), ("P6", False, False), ("P11", False, False), ("P18", False, False),
+SOURCES = [("P6", False, False), ("P11", False, False), ("P18", False, False),
            ("P22", False, False), ("P25", False, True)]
 BOXES = [("P9", "box_p9"), ("P14", "box_p14")]
 NESTS = [((24, 4.5, 55), 16), ((-24, 4.5, 84), 16)]
