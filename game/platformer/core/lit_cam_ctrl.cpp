@@ -77,10 +77,14 @@ bool Lit_Cam_Ctrl::ray_hits_menu(const Vec2& p) const {
   q.origin = ray.origin;
   q.direction = ray.direction;
   q.hit_triggers = true;
-  RaycastHit hit;
-  if (!raycast(scene(), q, hit)) return false;
-  Object* o = hit.collider ? &hit.collider->object() : hit.object.get();
-  return o && o->tag() == "menu";
+  // The menu is a trigger on the robot's back; other triggers (light
+  // sources, boxes) are seen through, solid things are not.
+  for (const RaycastHit& hit : raycast_all(scene(), q)) {
+    if (!hit.collider) continue;
+    if (hit.collider->object().tag() == "menu") return true;
+    if (!hit.collider->is_trigger) return false;
+  }
+  return false;
 }
 
 void Lit_Cam_Ctrl::handle_touch() {
