@@ -4,7 +4,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/reflection.hpp"
-#include "engine/render/mesh_builder.hpp"
+#include "engine/geometry/mesh_builder.hpp"
 #include "engine/render/mesh_renderer.hpp"
 
 namespace kc::game {

@@ -10,7 +10,7 @@
 
 #include "engine/app/console.hpp"
 #include "engine/core/engine.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 #include "tests/game/platformer/lit_fixture.hpp"
 
 using namespace kc;

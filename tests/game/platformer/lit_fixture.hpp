@@ -14,6 +14,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 #include "game/platformer/core/lit_cam_ctrl.hpp"
 #include "game/platformer/core/platform_value_fix.hpp"
 #include "game/platformer/core/robot_ctrl.hpp"
@@ -25,10 +26,7 @@ namespace kc::test {
 class LitRun {
  public:
   explicit LitRun(const std::function<void(PreferenceStore&)>& before_load = {}, std::uint64_t seed = 3) {
-    EngineOptions o;
-    o.seed = seed;
-    e_ = std::make_unique<Engine>(o);
-    e_->add_module(std::make_unique<UiSystem>());
+    e_ = make_game_engine(seed);
     const auto stubs = std::filesystem::path(e_->files().root()) / "stub_scenes";
     std::filesystem::create_directories(stubs);
     std::ofstream(stubs / "0.json") << R"({"objects": [{"name": "Stand_In"}]})";
