@@ -118,11 +118,11 @@ def boss0():
             stand_on_first_time_show_info_str="封印后面是第一只大鸟", hold_time_stand_on_first_time_show_info_str=4)]
     start = slab("B0_Start", (x0, 0.9, 47.5), 3.4, [0.85, 0.3, 0.3, 1], cannot_recolor=True,
                  stand_on_first_time_show_info_str="踩上红色平台：大鸟来了！沿着升起的平台爬到终点", hold_time_stand_on_first_time_show_info_str=5,
-                 comps=[{"class": "Boss0_Btn_Ctrl", "temp_platforms_trans": ["/Boss0/B0_T%d" % i for i in range(4)]}],
+                 comps=[{"class": "Boss0_Btn_Ctrl", "temp_platforms_trans": ["/Boss0/B0_T%d" % i for i in range(5)]}],
                  children=[ring([1, 0.4, 0.3, 1], [1, 0.15, 0.1, 1])])
-    temps = [slab("B0_T%d" % i, (x0, 1.5 + 0.6 * i, 54 + 6.5 * i), 3.0, [0.95, 0.55, 0.35, 1], pillar=False,
-                  cannot_mark_source_platform=True, cannot_recolor=True) for i in range(4)]
-    end = slab("B0_End", (x0, 4.1, 80), 3.6, [1, 0.85, 0.35, 1], cannot_recolor=True,
+    temps = [slab("B0_T%d" % i, (x0, 1.4 + 0.5 * i, 54 + 6.5 * i), 3.0, [0.95, 0.55, 0.35, 1], pillar=False,
+                  cannot_mark_source_platform=True, cannot_recolor=True) for i in range(5)]
+    end = slab("B0_End", (x0, 4.2, 86.5), 3.6, [1, 0.85, 0.35, 1], cannot_recolor=True,
                comps=[{"class": "Boss0_End_Platform", "key_obj": "/Boss0/B0_End/SecondKey",
                        "ctrl_ui_obj": HUD + "/Controls", "back_btn_obj": "/BossCanvas/Boss0_Back"}],
                children=[obj("SecondKey", pos=[0, 2.2, 0], scale=[0.28, 1.2, 0.28], comps=[
@@ -135,7 +135,7 @@ def boss0():
                  comps=[{"class": "Clean_Boss0_Platform_Btn", "grid_rend": "/Boss0/B0_Clean/Cage"}],
                  children=[ring([0.5, 0.95, 1, 1], [0.2, 0.7, 0.9, 1]),
                            obj("Cage", pos=[0, 2.2, 0], scale=[1, 4, 1], comps=[mesh("cube", [0.4, 0.85, 1, 0.25], "transparent", emission=[0.1, 0.4, 0.6, 1])])])
-    b = bird("Bird0", (x0 + 8, -6, 64), -90, [0.55, 0.3, 0.75, 1], "/Boss0/Bird0")
+    b = bird("Bird0", (x0 + 8, -6, 68), -90, [0.55, 0.3, 0.75, 1], "/Boss0/Bird0")
     area = obj("Boss0", comps=[
         {"class": "Boss0_Ctrl", "m_Birdd_Anim_Ctrl": "/Boss0/Bird0", "aim_trans": ROBOT,
          "boss0_weapon_spawn_trans": "/Boss0/Bird0/Model/Body2/WeaponMouth", "bullet_obj_prefab": "@Mons",
@@ -250,7 +250,11 @@ def boss2():
          "boss0_weapon_spawn_trans": "/Boss2/Bird2/Model/Body2/WeaponMouth", "bullet_obj_prefab": "@Mons",
          "weapon_rend": "/Boss2/Bird2/Model/Body2/Weapon"},
         {"class": "AudioSource", "clip": "clips/screech.wav", "volume": 0.7}])
-    return [obj("Boss2", children=[entry, area, b, ctrl])]
+    # Once boss 1 is passed for good its pass platform stays hidden: a side way
+    # from the course leads to the entry plate instead.
+    x20, _, z20 = pos_of("P20")
+    way = [slab("B2_W%d" % k, (x20 - 6.5 * (k + 1), 0.3 * (k + 1), z20), 3.0, [0.45, 0.5, 0.72, 1]) for k in range(4)]
+    return [obj("Boss2", children=[entry, area, b, ctrl] + way)]
 
 
 # --- gadgets --------------------------------------------------------------------
