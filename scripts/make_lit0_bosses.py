@@ -191,8 +191,9 @@ def boss1():
     pass_p = slab("B1_Pass", (px, py + 0.3, pz + 6.5), 3.4, [1, 0.85, 0.35, 1], cannot_recolor=True,
                   children=[ring([1, 0.95, 0.6, 1], [0.9, 0.7, 0.2, 1])])
     model, anim = monk()
-    mx, my, mz = row[3]
-    m = obj("Monk", tag="mons", pos=[mx, 2.6, mz + 8], comps=[
+    mx, my, mz = row[4]
+    mx -= 4.5
+    m = obj("Monk", tag="mons", pos=[mx, 2.6, mz + 8.5], comps=[
         {"class": "Boss1_Ctrl", "init_pos_ref": "/Boss1/MonkFrom", "aim_trans": ROBOT,
          "boss1_weapon_spawn_trans": "/Boss1/Monk/Mouth", "bullet_obj_prefab": "@Mons", "anim": "/Boss1/Monk",
          "pass_platform_tran": "/Boss1/B1_Pass", "boos2_start_platfprm_obj": "/Boss2/B2_Entry"},

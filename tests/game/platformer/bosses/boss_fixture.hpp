@@ -16,7 +16,10 @@
 #include "engine/app/console.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/camera.hpp"
+#include "game/platformer/core/cube_ctrl.hpp"
 #include "game/platformer/core/robot_ctrl.hpp"
+#include "game/platformer/core/small_mons.hpp"
 #include "game/platformer/core/robot_shot.hpp"
 #include "tests/game/game_scene_fixture.hpp"
 #include "tests/game/platformer/lit_fixture.hpp"
@@ -134,6 +137,27 @@ class BossRun {
     for (Object* o : scene().objects_in_tree_order())
       if (o->name() == name && !o->pending_removal() && !o->is_template()) ++n;
     return n;
+  }
+  // One tap at each living monster and egg in view (the gun aims at what the
+  // tap's ray meets); true when there was something to shoot.
+  bool tap_monsters() {
+    Camera* cam = Camera::main(scene());
+    if (!cam) return false;
+    std::vector<Vec3> at;
+    for (Object* o : scene().objects_in_tree_order()) {
+      if (o->tag() != "mons" || o->pending_removal() || o->is_template() || !o->active_in_hierarchy()) continue;
+      if (auto* m = o->get_component<game::Small_Mons>(); !m || m->is_mons_dead) {
+        if (!o->get_component<game::Cube_Ctrl>()) continue;
+      }
+      const Vec3 p = cam->world_to_screen_point(o->transform().position());
+      const Screen& scr = engine().screen();
+      if (p.z > cam->near_clip && p.x >= 0 && p.y >= 0 && p.x <= scr.width && p.y <= scr.height) at.push_back(p);
+    }
+    for (const Vec3& p : at) {
+      cmd("tap " + std::to_string(p.x) + " " + std::to_string(p.y));
+      cmd("step 8");
+    }
+    return !at.empty();
   }
   // Taps at every monster and egg in view until none is left (or time runs out).
   void shoot_monsters(int rounds = 30) {
