@@ -104,7 +104,7 @@ TEST(PlatformerBoss1, TheMonkIsClosedShotAndOutlastedThenThePassPlatformComesDow
   EXPECT_FALSE(r.obj("/Boss2/B2_Entry/Lock").active_self());
 }
 
-TEST(PlatformerBoss1, StartAndClosePlatesActOnceAndAPassedMonkCannotBeStartedAgain) {
+TEST(PlatformerBoss1, StartAndClosePlatesActOnceAndPromptTheUnlock) {
   BossRun r;
   auto& monk = r.one<game::Boss1_Ctrl>();
   // The close plate before the first phase does nothing.
@@ -126,7 +126,9 @@ TEST(PlatformerBoss1, StartAndClosePlatesActOnceAndAPassedMonkCannotBeStartedAga
   EXPECT_EQ(message(r), "点击背部菜单，解锁武器");
   r.set_down("/Boss1/B1_Close");
   EXPECT_TRUE(solid(monk.object())) << "a second close changes nothing";
+}
 
+TEST(PlatformerBoss1, APassedMonkCannotBeStartedAgain) {
   BossRun passed([](PreferenceStore& p) {
     after_tutorial(p);
     p.set_int("finish_boss1", 1);
