@@ -276,7 +276,7 @@ def gadgets():
     shooter = obj("Shooter", pos=[x24 + 9.75, 0.8, z - 5], rot=[335, 180, 0], scale=[0.9, 0.9, 1.4], comps=[
         mesh("keycap_squash", [0.35, 0.55, 0.35, 1], emission=[0.05, 0.2, 0.05, 1]),
         {"class": "Shoter", "bullet": "@Watermelon", "m_Button_Board0": g + "G_Btn0", "m_Button_Board1": g + "G_Btn1",
-         "power": 7.5, "rot_tim": 0.4, "fire_type": 1}])
+         "power": 7.5, "rot_tim": 0.4, "fire_type": 1, "shot_life": 7}])
     base_ = obj("ShooterBase", pos=[x24 + 9.75, 0.1, z - 5], scale=[1.4, 0.6, 1.4], comps=[mesh("cylinder", [0.25, 0.3, 0.3, 1])])
     springs = [obj("Spring%d" % i, tag="button", pos=[x24 + 9.75, -0.2, z - 9 - 2.2 * i], scale=[2.6, 0.6, 2.2], comps=[
         mesh("keycap_squash", [0.95, 0.4, 0.5, 1], emission=[0.3, 0.05, 0.1, 1]),
@@ -286,7 +286,7 @@ def gadgets():
               comps=[{"class": "Time_Board", "time": 3}])
     warn = obj("G_FallGlow", pos=[x24 + 19.5, -4, z], comps=[
         mesh("plane", [0.4, 0.8, 1, 0.35], "transparent", emission=[0.1, 0.4, 0.7, 1]),
-        {"class": "BoxCollider", "is_trigger": True, "size": [1, 0.2, 1]},
+        {"class": "BoxCollider", "is_trigger": True, "size": [1, 3, 1]},
         {"class": "Drop_Manager", "cannot_drop_ctrl": True}], scale=[5, 1, 5])
     mv = slab("G_Mover", (x24 + 26, 0, z), 3.0, [0.75, 0.55, 0.95, 1], pillar=False, cannot_recolor=True,
               comps=[{"class": "Rigidbody", "is_kinematic": True, "use_gravity": False},
