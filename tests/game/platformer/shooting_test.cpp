@@ -95,6 +95,34 @@ TEST(PlatformerMonster, AShotMonsterPaysACoinAndReleasesEggsThatHatchWeakerUnles
   EXPECT_EQ(r.gun().exist_mons_count, 0);
 }
 
+// The coin burst removes itself after a second and the dying monster asks
+// for its removal again two seconds later; the bullet goes at its hit and
+// again when its lifetime ends. Each goes once and nothing else goes with it.
+TEST(PlatformerMonster, TheCoinBurstAndTheBulletOfAShotAreEachRemovedOnce) {
+  LitRun r;
+  r.settle();
+  const size_t objects_before = r.scene().objects_in_tree_order().size();
+  auto& m = spawn_mons(r, r.robot_pos() + Vec3(0, 6, 20), 0);
+  r.frames(2);
+  Object& b = bullet(r, Vec3(0, -50, 0));
+  Ref<Object> shot = &b;
+  m.on_trigger_enter(b);
+  Ref<Object> burst;
+  for (Object* o : r.scene().objects_in_tree_order())
+    if (o->name() == "Coins") burst = o;
+  ASSERT_TRUE(burst);
+  r.run(0.9f);
+  EXPECT_TRUE(burst) << "it shows for its second";
+  r.run(0.2f);
+  EXPECT_FALSE(burst);
+  r.run(3.0f);
+  EXPECT_FALSE(shot);
+  EXPECT_EQ(count_named(r.scene(), "Coins"), 0);
+  EXPECT_EQ(count_named(r.scene(), "Smoke"), 0);
+  EXPECT_EQ(r.scene().objects_in_tree_order().size(), objects_before) << "the scene is back as it was";
+  EXPECT_EQ(r.gun().exist_mons_count, 0);
+}
+
 // Every way of dying, twice over, ends one monster once.
 struct DeathCase {
   const char* name;
