@@ -16,6 +16,13 @@ struct WindowSettings {
   bool vsync = true;
 };
 
+// Why no window could be seen, or empty when one can: SDL is on a driver
+// that shows nothing (offscreen, dummy), or would look for X11 or Wayland
+// with neither DISPLAY nor WAYLAND_DISPLAY set. `requested` is SDL_VIDEODRIVER,
+// `chosen` the driver SDL started (null before it starts).
+std::string no_display_reason(const char* display, const char* wayland_display, const char* requested,
+                              const char* chosen);
+
 class Window {
  public:
   // Null with `error` set when SDL video or the GL context cannot start.

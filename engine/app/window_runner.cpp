@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "engine/app/app.hpp"
+#include "engine/app/console.hpp"
+#include "engine/app/console_stdin.hpp"
+#include "engine/app/scene_names.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/render_module.hpp"
 
@@ -150,6 +153,39 @@ void WindowModule::begin_frame(Engine& engine) {
   sync_screen(engine);
 }
 
+namespace {
+
+// Frames at the game's rate: run, show, then wait for the frame's turn.
+class PacedFrames {
+ public:
+  PacedFrames(Engine& engine, WindowModule& window) : engine_(engine), window_(window), next_(clock::now()) {}
+
+  void frame() {
+    engine_.frame();
+    window_.window().swap();
+    const int rate = engine_.time().target_frame_rate > 0 ? engine_.time().target_frame_rate : 60;
+    next_ += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto now = clock::now();
+    if (next_ > now) std::this_thread::sleep_until(next_);
+    else if (now - next_ > std::chrono::milliseconds(100)) next_ = now;  // fell behind: do not rush to catch up
+  }
+
+ private:
+  using clock = std::chrono::steady_clock;
+  Engine& engine_;
+  WindowModule& window_;
+  clock::time_point next_;
+};
+
+}  // namespace
+
+void report_no_window(const std::string& why) {
+  std::fprintf(stderr,
+               "keycube: cannot open a window: %s\n"
+               "Run it with --headless (add --console to drive it by script), or under xvfb-run.\n",
+               why.c_str());
+}
+
 int run_window(Engine& engine, const AppOptions& o) {
   WindowSettings ws;
   ws.width = o.screen_w;
@@ -158,7 +194,7 @@ int run_window(Engine& engine, const AppOptions& o) {
   std::string error;
   auto window = Window::create(ws, &error);
   if (!window) {
-    std::fprintf(stderr, "no window: %s (try --headless)\n", error.c_str());
+    report_no_window(error);
     return 1;
   }
   RenderModule* render = engine.module<RenderModule>();
@@ -170,20 +206,26 @@ int run_window(Engine& engine, const AppOptions& o) {
   WindowModule* wm = module.get();
   engine.add_module(std::move(module));
   wm->sync_screen(engine);
-  if (!engine.load_scene_now(o.scene, &error)) {
+  if (!load_named_scene(engine, o.scene, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  using clock = std::chrono::steady_clock;
-  auto next = clock::now();
+  PacedFrames paced(engine, *wm);
+  // With --console, commands are taken between frames on this thread, so the
+  // game's code never runs anywhere else; a command that runs frames (step,
+  // tap, run) runs them as the window does, in real time.
+  std::unique_ptr<Console> console;
+  LineReader lines(0);
+  if (o.console) {
+    console = std::make_unique<Console>(engine);
+    console->set_frame_runner([&] {
+      paced.frame();
+      if (wm->quit_requested()) console->request_quit();
+    });
+  }
   while (!wm->quit_requested()) {
-    engine.frame();
-    wm->window().swap();
-    const int rate = engine.time().target_frame_rate > 0 ? engine.time().target_frame_rate : 60;
-    next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / rate));
-    const auto now = clock::now();
-    if (next > now) std::this_thread::sleep_until(next);
-    else if (now - next > std::chrono::milliseconds(100)) next = now;  // fell behind: do not rush to catch up
+    if (console && !serve_waiting_lines(*console, lines, stdout)) break;
+    paced.frame();
   }
   return 0;
 }

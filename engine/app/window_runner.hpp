@@ -3,6 +3,7 @@
 // input, a frame, a swap, and pacing to the target frame rate.
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/app/window.hpp"
 #include "engine/core/engine_module.hpp"
@@ -47,6 +48,8 @@ class WindowModule : public EngineModule {
   bool quit_ = false;
 };
 
+// The message for a window that cannot open, naming the ways to run without one.
+void report_no_window(const std::string& why);
 // The desktop loop run_app runs when there is a window; returns the exit code.
 int run_window(Engine& engine, const AppOptions& options);
 
