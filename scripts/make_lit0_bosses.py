@@ -117,7 +117,7 @@ def boss0():
             slab("B0_L3", (x0, 0.4, 31.5)), slab("B0_L4", (x0, 0.5, 38)), slab("B0_L5", (x0, 0.6, 41.5), 2.6,
             stand_on_first_time_show_info_str="封印后面是第一只大鸟", hold_time_stand_on_first_time_show_info_str=4)]
     start = slab("B0_Start", (x0, 0.9, 47.5), 3.4, [0.85, 0.3, 0.3, 1], cannot_recolor=True,
-                 stand_on_first_time_show_info_str="踩上红色平台：大鸟来了！沿着升起的平台爬到终点", hold_time_stand_on_first_time_show_info_str=5,
+                 stand_on_first_time_show_info_str="大鸟来了！\n沿着升起的平台爬到终点", hold_time_stand_on_first_time_show_info_str=5,
                  comps=[{"class": "Boss0_Btn_Ctrl", "temp_platforms_trans": ["/Boss0/B0_T%d" % i for i in range(5)]}],
                  children=[ring([1, 0.4, 0.3, 1], [1, 0.15, 0.1, 1])])
     temps = [slab("B0_T%d" % i, (x0, 1.4 + 0.5 * i, 54 + 6.5 * i), 3.0, [0.95, 0.55, 0.35, 1], pillar=False,
@@ -131,7 +131,7 @@ def boss0():
                    obj("Legend", pos=[0, 0, -1.9], scale=[3.5, 0.8, 3.5], comps=[{"class": "RichText3D", "text": "2", "font_size": 0.7,
                        "face_color": [0.35, 0.18, 0, 1]}])])])
     clean = slab("B0_Clean", (x0 - 6.5, 0.9, 47.5), 3.0, [0.35, 0.7, 0.8, 1], cannot_recolor=True,
-                 stand_on_first_time_show_info_str="清理平台：收起临时平台，大鸟安静下来", hold_time_stand_on_first_time_show_info_str=4,
+                 stand_on_first_time_show_info_str="清理平台：\n收起临时平台，大鸟安静下来", hold_time_stand_on_first_time_show_info_str=4,
                  comps=[{"class": "Clean_Boss0_Platform_Btn", "grid_rend": "/Boss0/B0_Clean/Cage"}],
                  children=[ring([0.5, 0.95, 1, 1], [0.2, 0.7, 0.9, 1]),
                            obj("Cage", pos=[0, 2.2, 0], scale=[1, 4, 1], comps=[mesh("cube", [0.4, 0.85, 1, 0.25], "transparent", emission=[0.1, 0.4, 0.6, 1])])])
@@ -162,8 +162,8 @@ def monk():
             {"path": "Model/Fish", "property": "scale", "keys": [[0, [1, 1, 1]], [0.4, [1.3, 0.8, 1.3]], [0.8, [1, 1, 1]]]}]},
     ], "transitions": [{"from": "settle_knock", "to": "idle"}]}
     model = obj("Model", children=[
-        obj("Robe", pos=[0, -0.4, 0], scale=[2.4, 2.6, 2.0], comps=[mesh("capsule", robe)]),
-        obj("Sash", pos=[0, 0, 0.05], rot=[0, 0, 35], scale=[0.45, 2.6, 2.08], comps=[mesh("cylinder", [0.7, 0.1, 0.1, 1])]),
+        obj("Robe", pos=[0, -0.5, 0], scale=[2.2, 1.4, 1.9], comps=[mesh("capsule", robe)]),
+        obj("Sash", pos=[0, -0.1, 0], rot=[0, 0, 20], scale=[2.3, 0.22, 2.0], comps=[mesh("keycap", [0.7, 0.1, 0.1, 1])]),
         obj("Head", pos=[0, 1.55, 0], scale=[1.1, 1.1, 1.1], comps=[mesh("sphere", [1, 0.85, 0.7, 1])]),
         obj("EyeL", pos=[-0.22, 1.6, 0.5], scale=[0.2, 0.06, 0.05], comps=[mesh("keycap", [0.1, 0.05, 0.05, 1])]),
         obj("EyeR", pos=[0.22, 1.6, 0.5], scale=[0.2, 0.06, 0.05], comps=[mesh("keycap", [0.1, 0.05, 0.05, 1])]),
@@ -191,9 +191,11 @@ def boss1():
     pass_p = slab("B1_Pass", (px, py + 0.3, pz + 6.5), 3.4, [1, 0.85, 0.35, 1], cannot_recolor=True,
                   children=[ring([1, 0.95, 0.6, 1], [0.9, 0.7, 0.2, 1])])
     model, anim = monk()
+    # Ahead of the close plate and a little to the side, where a portrait view
+    # from the row still holds him; he turns to face the row.
     mx, my, mz = row[4]
-    mx -= 4.5
-    m = obj("Monk", tag="mons", pos=[mx, 2.6, mz + 8.5], comps=[
+    mx -= 14
+    m = obj("Monk", tag="mons", pos=[mx, 3.0, mz + 6], scale=[1.4, 1.4, 1.4], comps=[
         {"class": "Boss1_Ctrl", "init_pos_ref": "/Boss1/MonkFrom", "aim_trans": ROBOT,
          "boss1_weapon_spawn_trans": "/Boss1/Monk/Mouth", "bullet_obj_prefab": "@Mons", "anim": "/Boss1/Monk",
          "pass_platform_tran": "/Boss1/B1_Pass", "boos2_start_platfprm_obj": "/Boss2/B2_Entry"},
@@ -201,7 +203,12 @@ def boss1():
         {"class": "SphereCollider", "radius": 1.6, "center": [0, 0.5, 0], "enabled": False},
         {"class": "AudioSource", "clip": "clips/knock.wav", "volume": 0.8}],
         children=[model, obj("Mouth", pos=[0, 0.3, 2.4])])
-    return [obj("Boss1", children=[link, start] + temps + [close, pass_p, m, obj("MonkFrom", pos=[mx, 16, mz + 30]),
+    tx, ty, tz = row[3]
+    source = obj("Source_B1", pos=[tx, ty + 1.3, tz], scale=[0.7, 0.7, 0.7], comps=[
+        mesh("sphere", [1, 0.9, 0.55, 1], "unlit", emission=[1, 0.75, 0.25, 1], floats={"_power": 1}),
+        {"class": "SphereCollider", "is_trigger": True, "radius": 0.9},
+        {"class": "Lit_Source_Ctrl", "is_once": False, "cannot_info_txt": True}])
+    return [obj("Boss1", children=[link, start] + temps + [close, pass_p, m, source, obj("MonkFrom", pos=[mx, 18, mz + 30]),
                                     sign("Sign", (row[1][0], 3, row[1][2] + 1.8), "敲木鱼的和尚", 0.7, rot=[0, -90, 0])])]
 
 
@@ -211,13 +218,14 @@ def boss2():
     x18, _, z18 = pos_of("P18")
     bx, by, bz = x18 - 6.5 * 5, 1.5, z18 + 6.5   # the pass platform of boss 1
     col = lambda k, y: (bx, y, bz + 6.5 * k)
-    entry = slab("B2_Entry", col(1, 1.8), 3.4, [0.85, 0.3, 0.3, 1], cannot_recolor=True,
+    ex0, ey0, ez0 = col(1, 1.8)
+    entry = slab("B2_Entry", (ex0, ey0, ez0), 3.4, [0.85, 0.3, 0.3, 1], cannot_recolor=True,
                  comps=[{"class": "Boss2_Btn_Ctrl", "my_index": -1, "is_open": False, "boss2_obj": "/Boss2/Area",
-                         "direct_info_obj": "/Boss2/B2_Entry/Arrow", "direct_info2_obj": "/Boss2/B2_Entry/Lock"}],
-                 children=[ring([1, 0.4, 0.3, 1], [1, 0.15, 0.1, 1]),
-                           obj("Arrow", pos=[0, 2.2, 1.6], active=False, comps=[{"class": "PoP_Action"}], children=[
-                               sign("Text", (0, 0, 0), "前进 ↑", 0.6, (1, 0.6, 0.4, 1))]),
-                           obj("Lock", pos=[0, 1.8, 0], children=[sign("Text", (0, 0, 0), "第二只大鸟", 0.6)])])
+                         "direct_info_obj": "/Boss2/B2_Arrow", "direct_info2_obj": "/Boss2/B2_Lock"}],
+                 children=[ring([1, 0.4, 0.3, 1], [1, 0.15, 0.1, 1])])
+    arrow = obj("B2_Arrow", pos=[ex0, ey0 + 2.4, ez0 + 2.5], active=False, comps=[{"class": "PoP_Action"}], children=[
+        sign("Text", (0, 0, 0), "前进", 0.7, (1, 0.6, 0.4, 1))])
+    lock = obj("B2_Lock", pos=[ex0, ey0 + 2.2, ez0 + 1.8], children=[sign("Text", (0, 0, 0), "第二只大鸟", 0.6)])
     plate = lambda name, k, y, index, is_open, spawns, colour, text: slab(
         name, col(k, y), 3.2, colour, cannot_recolor=True,
         stand_on_first_time_show_info_str=text, hold_time_stand_on_first_time_show_info_str=2.5,
@@ -242,9 +250,10 @@ def boss2():
         {"class": "Bonus_Box", "can_hit": True}], children=[
         obj("Ribbon", scale=[1.05, 0.2, 1.05], comps=[mesh("keycap", [1, 0.85, 0.3, 1], emission=[0.5, 0.35, 0, 1])])]) for i in range(3)]
     bonus = obj("Bonus", pos=[bx0 + 2.5, by0 + 3, bz0], children=boxes, active=False)
-    stations = [obj("Station0", pos=[bx - 9, 9, bz + 6.5 * 3]), obj("Station1", pos=[bx - 7, 10, bz + 6.5 * 6 + 6])]
+    # Ahead of the path and above it, where the robot on its way sees the bird.
+    stations = [obj("Station0", pos=[bx - 3.5, 8, bz + 6.5 * 4.5]), obj("Station1", pos=[ex + 22, 8.5, ez + 3.5])]
     area = obj("Area", active=False, children=[st0, a0, stop, a1, st1, a2, end, bonus] + stations)
-    b = bird("Bird2", (bx - 9, 9, bz + 6.5 * 3), 90, [0.25, 0.55, 0.75, 1], "/Boss2/Bird2")
+    b = bird("Bird2", (bx - 3.5, 8, bz + 6.5 * 4.5), 180, [0.25, 0.55, 0.75, 1], "/Boss2/Bird2")
     ctrl = obj("Boss2_Ctrl", comps=[
         {"class": "Boss2_Ctrl", "three_pos_trans": ["/Boss2/Area/Station0", "/Boss2/Area/Station1"],
          "m_Birdd_Anim_Ctrl": "/Boss2/Bird2", "aim_trans": ROBOT,
@@ -255,7 +264,7 @@ def boss2():
     # from the course leads to the entry plate instead.
     x20, _, z20 = pos_of("P20")
     way = [slab("B2_W%d" % k, (x20 - 6.5 * (k + 1), 0.3 * (k + 1), z20), 3.0, [0.45, 0.5, 0.72, 1]) for k in range(4)]
-    return [obj("Boss2", children=[entry, area, b, ctrl] + way)]
+    return [obj("Boss2", children=[entry, arrow, lock, area, b, ctrl] + way)]
 
 
 # --- gadgets --------------------------------------------------------------------
@@ -265,7 +274,7 @@ def gadgets():
     z = z24
     g = "/Gadgets/"
     bb0 = slab("G_Btn0", (x24 + 6.5, 0, z), 3.0, [0.9, 0.75, 0.3, 1], pillar=False, cannot_recolor=True,
-               stand_on_first_time_show_info_str="按钮板：站稳后会把你送到另一块板的位置", hold_time_stand_on_first_time_show_info_str=4,
+               stand_on_first_time_show_info_str="按钮板：\n站稳后会把你送到另一块板的位置", hold_time_stand_on_first_time_show_info_str=4,
                comps=[{"class": "Rigidbody", "mass": 40, "use_gravity": False, "drag": 8, "constraints": 116},
                       {"class": "Button_Board", "canvas_obj": HUD + "/Controls", "do_switch_pos": True, "switch_aim_trans": g + "G_Btn1"}],
                children=[ring([1, 0.95, 0.5, 1], [0.8, 0.6, 0.1, 1])])

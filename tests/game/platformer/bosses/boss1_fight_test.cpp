@@ -100,8 +100,8 @@ TEST(PlatformerBoss1, TheMonkIsClosedShotAndOutlastedThenThePassPlatformComesDow
   ASSERT_TRUE(r.hop("/Boss2/B2_Entry"));
   EXPECT_EQ(r.cmd("pref get finish_boss1")["int"], 1);
   EXPECT_TRUE(r.obj("/Boss2/Area").active_self());
-  EXPECT_TRUE(r.obj("/Boss2/B2_Entry/Arrow").active_self());
-  EXPECT_FALSE(r.obj("/Boss2/B2_Entry/Lock").active_self());
+  EXPECT_TRUE(r.obj("/Boss2/B2_Arrow").active_self());
+  EXPECT_FALSE(r.obj("/Boss2/B2_Lock").active_self());
 }
 
 TEST(PlatformerBoss1, StartAndClosePlatesActOnceAndPromptTheUnlock) {
