@@ -223,7 +223,7 @@ def boss2():
                  comps=[{"class": "Boss2_Btn_Ctrl", "my_index": -1, "is_open": False, "boss2_obj": "/Boss2/Area",
                          "direct_info_obj": "/Boss2/B2_Arrow", "direct_info2_obj": "/Boss2/B2_Lock"}],
                  children=[ring([1, 0.4, 0.3, 1], [1, 0.15, 0.1, 1])])
-    arrow = obj("B2_Arrow", pos=[ex0, ey0 + 2.4, ez0 + 2.5], active=False, comps=[{"class": "PoP_Action"}], children=[
+    arrow = obj("B2_Arrow", pos=[ex0, ey0 + 3.6, ez0 + 4.5], active=False, comps=[{"class": "PoP_Action"}], children=[
         sign("Text", (0, 0, 0), "前进", 0.7, (1, 0.6, 0.4, 1))])
     lock = obj("B2_Lock", pos=[ex0, ey0 + 2.2, ez0 + 1.8], children=[sign("Text", (0, 0, 0), "第二只大鸟", 0.6)])
     plate = lambda name, k, y, index, is_open, spawns, colour, text: slab(
