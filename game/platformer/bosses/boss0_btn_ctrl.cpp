@@ -27,7 +27,6 @@ void Boss0_Btn_Ctrl::start() {
 void Boss0_Btn_Ctrl::on_collision_enter(const Collision& c) {
   Object* o = c.other.get();
   if (!o || o->tag() != "Player") return;
-  ++touches_;
   if (Boss0_Ctrl* boss = scene().find_instance<Boss0_Ctrl>()) boss->Start_Action();
   clean_cor_.stop();
   cor_Spwan_Temp_Platform.stop();

@@ -29,7 +29,6 @@ class Boss0_Btn_Ctrl : public Behaviour {
   void hide_all();
   void stop_platform_routines();
   RoutineHandle clean_cor_;
-  int touches_ = 0;
 };
 
 }  // namespace kc::game

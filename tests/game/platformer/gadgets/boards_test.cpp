@@ -265,3 +265,28 @@ TEST(PlatformerMoveBoard, HoldsStillUnderTheRobotAndMovesOnSoonAfterItLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlatformerButtonBoard, ARobotThatIsTooFarOrTooLowOrLeavesNeverPressesIt) {
+  BossRun r;
+  auto& b0 = board(r, 0);
+  Collision touch;
+  touch.other = &r.robot().object();
+  // Touching from below and off to the side: the check waits and presses nothing.
+  b0.on_collision_enter(touch);
+  EXPECT_TRUE(b0.is_ok);
+  EXPECT_TRUE(b0.cor.running());
+  r.run(1);
+  EXPECT_FALSE(b0.is_switched_board_pos);
+  EXPECT_FALSE(b0.riding());
+  b0.on_collision_exit(touch);
+  EXPECT_FALSE(b0.cor.running()) << "leaving cancels the check";
+  r.robot().rig->move_position(b0.transform().position() + Vec3(0, -1.5f, 0.5f));
+  b0.on_collision_enter(touch);
+  r.cmd("step 20");
+  EXPECT_FALSE(b0.is_switched_board_pos) << "within 2 units but lower than the board";
+  EXPECT_FALSE(b0.riding());
+}
+
+}  // namespace
