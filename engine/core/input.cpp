@@ -57,8 +57,12 @@ void Input::feed_touch(int finger_id, TouchPhase phase, Vec2 position) {
 
 void Input::feed_key(std::string_view name, bool down) {
   std::string k = upper(name);
-  if (down) keys_fed_.insert(k);
-  else keys_fed_.erase(k);
+  if (down) {
+    keys_fed_.insert(k);
+    keys_struck_.insert(k);
+  } else {
+    keys_fed_.erase(k);
+  }
 }
 
 void Input::feed_pointer(Vec2 position) { pointer_ = position; }
@@ -76,6 +80,7 @@ void Input::clear() {
   keys_.clear();
   keys_prev_.clear();
   keys_fed_.clear();
+  keys_struck_.clear();
   buttons_.clear();
   buttons_prev_.clear();
   buttons_fed_.clear();
@@ -117,6 +122,8 @@ void Input::sample(float dt) {
   }
   keys_prev_ = keys_;
   keys_ = keys_fed_;
+  keys_.insert(keys_struck_.begin(), keys_struck_.end());
+  keys_struck_.clear();
   buttons_prev_ = buttons_;
   buttons_ = buttons_fed_;
   scroll_frame_ = scroll_fed_;

@@ -234,3 +234,32 @@ TEST(PlatformerTurn, QuarterTurnsCountRoundAndTurnTheRobot) {
 }
 
 }  // namespace
+
+// The keyboard plays as the on-screen controls do; a key struck and let go
+// between two frames (a quick tap on a slow frame) is not lost.
+TEST(PlatformerKeys, SpaceChargesAndJumpsAndQuickTapsOfDAndATurn) {
+  LitRun r([](PreferenceStore& p) { p.set_int("has_active_ctrl_btns", 1); });
+  r.settle();
+  Input& in = r.engine().input();
+  in.feed_key("D", true);
+  in.feed_key("D", false);
+  r.frames(1);
+  EXPECT_EQ(r.robot().robot_rot_degree_num, 1);
+  r.frames(25);
+  in.feed_key("A", true);
+  in.feed_key("A", false);
+  r.frames(1);
+  EXPECT_EQ(r.robot().robot_rot_degree_num, 0);
+  r.frames(25);
+  EXPECT_NEAR(angle_between(r.robot().transform().forward(), Vec3(0, 0, 1)), 0.0f, 0.5f);
+
+  const int light = r.robot().health_num;
+  in.feed_key("Space", true);
+  ASSERT_TRUE(r.run_until([&] { return r.robot().touch_time + 14 >= charge_for(6, 0); }, 200));
+  EXPECT_TRUE(r.robot().is_touch_down);
+  in.feed_key("Space", false);
+  r.frames(6);
+  ASSERT_TRUE(r.run_until([&] { return r.robot().is_on_platform; }, 400));
+  EXPECT_EQ(r.robot().now_land_trans.get(), &r.obj("/Course/P1").transform());
+  EXPECT_EQ(r.robot().health_num, light - 1);
+}
