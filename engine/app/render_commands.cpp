@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/app/console_args.hpp"
 #include "engine/app/console_commands.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/png_codec.hpp"
@@ -13,12 +14,6 @@ namespace kc {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string trimmed(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 // Written beside the target and renamed over it, so a reader never sees half a file.
 bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -47,7 +42,7 @@ bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_
 }
 
 Json screenshot(Console& c, const std::vector<std::string>&, const std::string& rest) {
-  const std::string file = trimmed(rest);
+  const std::string file = console_args::unquoted(rest);  // a name with spaces comes quoted
   if (file.empty()) throw Console::Usage{};
   Engine& e = c.engine();
   RenderModule* rm = e.module<RenderModule>();
