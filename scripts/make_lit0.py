@@ -112,7 +112,8 @@ def robot():
         obj("Board", tag="menu", pos=[0, -0.06, -0.39], scale=[0.62, 0.56, 0.06],
             comps=[mesh("keycap", [0.2, 0.7, 1, 1], tint_property="Color_5B0A4C84", colors={"Color_5B0A4C84": board_colour}),
                    {"class": "BoxCollider", "is_trigger": True, "size": [1.2, 1.2, 3]}]),
-        obj("Bars", pos=[0, -0.06, -0.42], rot=[0, 180, 0], children=bars),
+        # Just behind the board, facing the camera that follows from behind.
+        obj("Bars", pos=[0, -0.06, -0.42], children=bars),
         obj("Gun", pos=[0.56, -0.02, 0.1], scale=[0.14, 0.14, 0.42],
             comps=[mesh("keycap", [0.3, 0.32, 0.4, 1], emission=[0.6, 0.2, 0.1, 1])]),
     ] + eyes)
