@@ -110,3 +110,24 @@ void BM_Lit0FirstLoad(benchmark::State& state) {
 BENCHMARK(BM_Lit0FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
+
+namespace {
+
+// The very first load in a process, with every cache (meshes, pictures,
+// fonts) still empty; meaningful when run alone:
+// keycube_bench --benchmark_filter=Lit0ColdLoad
+void BM_Lit0ColdLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = make(1080, 1920);
+    state.ResumeTiming();
+    std::string error;
+    if (!e->load_scene_now("lit0", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_Lit0ColdLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

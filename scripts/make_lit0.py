@@ -1,57 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the light platformer's scene "lit0": scenes/lit0.json, its pieces in
-scenes/lit0/ and its pictures in assets/lit/. The course is laid out here as a
+"""Writes the light platformer's scene "lit0": scenes/lit0.json and its pieces in
+scenes/lit0/ (its pictures, lit/bar.png and lit/icon.png, are drawn by the asset
+tool). The course is laid out here as a
 table so that a change of the path moves every platform, source and box with
 it; the written JSON is what the game loads (edit either, but rerun this after
 editing the table)."""
 import json
 import math
 import os
-import struct
-import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "scenes")
 PIECES = os.path.join(SCENES, "lit0")
-ASSETS = os.path.join(ROOT, "assets", "lit")
-
-
-# --- pictures -------------------------------------------------------------
-
-def write_png(path, w, h, pixel):
-    raw = bytearray()
-    for y in range(h):  # top row first
-        raw.append(0)
-        for x in range(w):
-            raw.extend(bytes(pixel(x, y)))
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def bar_pixel(x, y):
-    # Upper half lit, lower half dark; the bar's uv offset slides over it.
-    return (120, 235, 255, 255) if y < 32 else (25, 30, 45, 200)
-
-
-def icon_pixel(x, y):
-    # A small robot face on a warm round light, for the picture wall.
-    cx, cy = 11.5, 11.5
-    d = math.hypot(x - cx, y - cy)
-    if d > 11.5:
-        return (20, 24, 40, 255)
-    if 7 <= y <= 16 and 5 <= x <= 18:
-        if (y in (10, 11)) and (x in (8, 9, 14, 15)):
-            return (30, 40, 70, 255)
-        if y == 14 and 9 <= x <= 14:
-            return (30, 40, 70, 255)
-        return (210, 225, 240, 255)
-    t = d / 11.5
-    return (255, int(220 - 90 * t), int(90 - 60 * t), 255)
 
 
 # --- helpers ---------------------------------------------------------------
@@ -152,7 +112,8 @@ def robot():
         obj("Board", tag="menu", pos=[0, -0.06, -0.39], scale=[0.62, 0.56, 0.06],
             comps=[mesh("keycap", [0.2, 0.7, 1, 1], tint_property="Color_5B0A4C84", colors={"Color_5B0A4C84": board_colour}),
                    {"class": "BoxCollider", "is_trigger": True, "size": [1.2, 1.2, 3]}]),
-        obj("Bars", pos=[0, -0.06, -0.42], rot=[0, 180, 0], children=bars),
+        # Just behind the board, facing the camera that follows from behind.
+        obj("Bars", pos=[0, -0.06, -0.42], children=bars),
         obj("Gun", pos=[0.56, -0.02, 0.1], scale=[0.14, 0.14, 0.42],
             comps=[mesh("keycap", [0.3, 0.32, 0.4, 1], emission=[0.6, 0.2, 0.1, 1])]),
     ] + eyes)
@@ -186,7 +147,7 @@ def robot():
         model,
         obj("Count", pos=[0, 1.35, 0], comps=[{"class": "RichText3D", "text": "0", "font_size": 0.5,
             "face_color": [1, 1, 1, 1], "outline_color": [0.05, 0.1, 0.25, 1], "outline_width": 0.25}]),
-        obj("Ammo", pos=[0.56, 0.3, 0.1], comps=[{"class": "RichText3D", "text": "10", "font_size": 0.22,
+        obj("Ammo", pos=[0.56, 0.3, 0.1], comps=[{"class": "RichText3D", "text": "10", "font_size": 0.3,
             "face_color": [1, 0.8, 0.5, 1], "outline_color": [0.2, 0.05, 0, 1], "outline_width": 0.2}]),
         obj("MenuView0", pos=[0, 2.6, -4.2], rot=[28, 0, 0]),
         obj("MenuView", pos=[0, -0.02, -1.35], rot=[0, 0, 0]),
@@ -228,7 +189,7 @@ plat(0, 0, 0, 3.4, cannot_recolor=True, **msg("按住跳跃键蓄力，松开就
 plat(0, 0, 6, **msg("蓄力越久跳得越远，每跳一次消耗一点光源", 6))
 plat(0, 0.6, 12)
 plat(0, 0, 18.5, 3.4, I_am_btn=True, my_btn_str="has_active_ctrl_btns", can_open_robot_menu=True,
-     **msg("站在菜单平台上，点击机器人背后的面板，解锁转向按钮", 8))
+     **msg("站在菜单平台上，\n点击机器人背后的面板，解锁转向按钮", 8))
 plat(0, 0, 25)
 plat(6.5, 0, 25, I_am_btn=True, my_btn_str="open_cam_ctrl_tur_txt")                      # P5, after the right turn
 plat(13, 0.6, 25)                                                                         # P6, light source
@@ -238,7 +199,7 @@ plat(19.5, 0, 31.5)                                                             
 plat(19.5, 1.0, 38)                                                                       # P9, magic box
 plat(19.5, 0, 44.5, 3.4, I_am_btn=True, my_btn_str="has_active_gun", can_open_robot_menu=True,
      **msg("打开背部菜单，解锁射击技能", 6))                                               # P10
-plat(19.5, 0, 51, **msg("轻点飞来的怪物就能射击，击落怪物和方块蛋可以得到金币", 7))        # P11, light source
+plat(19.5, 0, 51, **msg("轻点飞来的怪物就能射击，\n击落怪物和方块蛋可以得到金币", 7))        # P11, light source
 plat(19.5, 0.6, 57.5)                                                                     # P12, nest nearby
 plat(19.5, 0, 64)                                                                         # P13, turn left
 plat(13, 0, 64)                                                                           # P14, magic box
@@ -474,7 +435,7 @@ def canvas():
                [bind(HUD + "/Menu/Page_Help/Back_Btn:Robot_Menu_Btn", "Hit_Usual_Btn")],
                extra=[{"class": "Robot_Menu_Btn", "open_objs_trans": [HUD + "/Menu/Page_Main"], "close_objs_trans": [HUD + "/Menu/Page_Help"]}]),
     ])
-    menu = ui("Menu", [0.5, 0], [0.5, 0], [1000, 860], [0, 40], [{"class": "UIImage", "color": [0.06, 0.08, 0.16, 0.88]}],
+    menu = ui("Menu", [0.5, 0], [0.5, 0], [1000, 860], [0, 40], [{"class": "UIImage", "color": [0.06, 0.08, 0.16, 0.97]}],
               children=[menu_page_main, menu_page_help], active=False)
     jump = ui("Jump", [0.5, 0], [0.5, 0.5], [300, 300], [0, 230], [
         {"class": "UIImage", "color": [0.25, 0.65, 1, 0.92]},
@@ -498,8 +459,9 @@ def canvas():
         text_ui("Message", [0.5, 1], [1000, 170], [0, -330], "", 46, (1, 1, 1, 1), active=False, back=[0.05, 0.07, 0.15, 0.7]),
         text_ui("MenuHint", [0.5, 0.5], [900, 90], [0, -180], "点击机器人背后的面板，打开菜单", 42, (0.6, 1, 0.75, 1), active=False),
         text_ui("CamHint", [0.5, 0.5], [900, 90], [0, 300], "按住屏幕拖动，可以旋转视角", 42, (1, 0.9, 0.5, 1), active=False),
-        text_ui("InfoCoins", [0.5, 1], [800, 80], [0, -200], "金币:0", 52, (1, 0.85, 0.3, 1), active=False),
-        text_ui("InfoValues", [0.5, 1], [800, 260], [0, -380], "", 42, (0.9, 0.95, 1, 1), active=False),
+        # Beside the robot as the menu view frames it, clear of its count label.
+        text_ui("InfoCoins", [1, 1], [360, 90], [-200, -90], "金币:0", 46, (1, 0.85, 0.3, 1), active=False),
+        text_ui("InfoValues", [0, 1], [320, 240], [200, -300], "", 40, (0.9, 0.95, 1, 1), align=3, active=False),
         controls, menu,
         ui("Mask", [0.5, 0.5], [0.5, 0.5], [1080, 1920], [0, 0], [{"class": "UIImage", "color": [0, 0, 0, 1], "raycast_target": False}]),
     ])
@@ -532,9 +494,6 @@ def managers():
 
 def main():
     os.makedirs(PIECES, exist_ok=True)
-    os.makedirs(ASSETS, exist_ok=True)
-    write_png(os.path.join(ASSETS, "bar.png"), 4, 64, bar_pixel)
-    write_png(os.path.join(ASSETS, "icon.png"), 24, 24, icon_pixel)
     write(os.path.join(PIECES, "templates.json"), {"objects": templates()})
     write(os.path.join(PIECES, "robot.json"), {"objects": [robot(), land_marker(), camera()]})
     write(os.path.join(PIECES, "course.json"), {"objects": [obj("Course", children=course())] + picture_wall()})

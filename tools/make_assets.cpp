@@ -2,6 +2,8 @@
 //   Writes the keyboard level's stock key faces (faces/N.png for keys 0..82,
 //   faces/83.png the keyboard body, faces/plain*.png the unlabelled caps the
 //   key templates carry) and its sound clips (clips/note1..7.wav, pop.wav, knock.wav, screech.wav).
+// keycube_make_assets --icon FILE
+//   Writes the program's 256x256 icon.
 // keycube_make_assets --keys-fragment FILE
 //   Writes the level's key scene fragment (scenes/level/keys.json) from the
 //   same keyboard layout, so the slots and the faces cannot disagree.
@@ -330,6 +332,64 @@ Image body_face() {
   return img;
 }
 
+// ------------------------------------------------------------------ icon ---
+
+struct Point {
+  float x, y;
+};
+
+// A convex polygon, 4x4 samples a pixel for smooth edges.
+void fill_convex(Image& img, const std::vector<Point>& pts, Rgba c) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const Point& p : pts) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  auto inside = [&](float x, float y) {
+    bool pos = false, neg = false;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Point& a = pts[i];
+      const Point& b = pts[(i + 1) % pts.size()];
+      const float cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+      pos = pos || cross > 0;
+      neg = neg || cross < 0;
+    }
+    return !(pos && neg);
+  };
+  for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(img.h - 1, static_cast<int>(y1)); ++y)
+    for (int x = std::max(0, static_cast<int>(x0)); x <= std::min(img.w - 1, static_cast<int>(x1)); ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
+      img.blend(x, y, c, hits / 16.0f);
+    }
+}
+
+// Each face drawn a little smaller than its place, so the faces read as
+// three caps with gaps between them.
+std::vector<Point> shrunk(std::vector<Point> pts, float k) {
+  Point m{0, 0};
+  for (const Point& p : pts) m.x += p.x / pts.size(), m.y += p.y / pts.size();
+  for (Point& p : pts) p = {m.x + (p.x - m.x) * k, m.y + (p.y - m.y) * k};
+  return pts;
+}
+
+// The program's icon: a key cap carrying a cube whose three faces wear the
+// colours of the Esc, Enter and arrow keys.
+Image app_icon(int size) {
+  Image img(size, size);
+  const float u = size / 256.0f;
+  const StyleColours cap = style_colours(kAlpha);
+  fill_rounded_rect(img, 128 * u, 128 * u, 120 * u, 120 * u, 34 * u, cap.rim_top, cap.rim_bottom);
+  fill_rounded_rect(img, 128 * u, 116 * u, 98 * u, 96 * u, 28 * u, cap.top_a, cap.top_b);
+  const float cx = 128 * u, cy = 118 * u, s = 62 * u, h = s * 0.866f;
+  const Point top{cx, cy - s}, ul{cx - h, cy - s / 2}, ur{cx + h, cy - s / 2}, mid{cx, cy}, ll{cx - h, cy + s / 2},
+      lr{cx + h, cy + s / 2}, bottom{cx, cy + s};
+  fill_convex(img, shrunk({top, ur, mid, ul}, 0.9f), style_colours(kEnter).top_a);
+  fill_convex(img, shrunk({ul, mid, bottom, ll}, 0.9f), style_colours(kEscape).top_b);
+  fill_convex(img, shrunk({mid, ur, lr, bottom}, 0.9f), style_colours(kArrow).top_b);
+  return img;
+}
+
 // ---------------------------------------------------------------- sounds ---
 
 bool write_wav(const std::vector<float>& samples, int rate, const fs::path& path) {
@@ -527,15 +587,52 @@ std::string keys_fragment() {
   return j.str();
 }
 
+// ------------------------------------------------------- light platformer ---
+
+Rgba rgba8(int r, int g, int b, int a) { return Rgba{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+
+// A charge bar: upper half lit, lower half dark; the bar's uv offset slides over it.
+Image lit_bar() {
+  Image img(4, 64);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y) = y < 32 ? rgba8(120, 235, 255, 255) : rgba8(25, 30, 45, 200);
+  return img;
+}
+
+// A small robot face on a warm round light, for the picture wall.
+Image lit_icon() {
+  Image img(24, 24);
+  const float cx = 11.5f, cy = 11.5f;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      const float d = std::hypot(x - cx, y - cy);
+      Rgba c;
+      if (d > 11.5f) c = rgba8(20, 24, 40, 255);
+      else if (y >= 7 && y <= 16 && x >= 5 && x <= 18) {
+        const bool eye = (y == 10 || y == 11) && (x == 8 || x == 9 || x == 14 || x == 15);
+        const bool mouth = y == 14 && x >= 9 && x <= 14;
+        c = eye || mouth ? rgba8(30, 40, 70, 255) : rgba8(210, 225, 240, 255);
+      } else {
+        const float t = d / 11.5f;
+        c = rgba8(255, static_cast<int>(220 - 90 * t), static_cast<int>(90 - 60 * t), 255);
+      }
+      img.at(x, y) = c;
+    }
+  return img;
+}
+
 int write_assets(const fs::path& out) {
   std::error_code ec;
   fs::create_directories(out / "faces", ec);
   fs::create_directories(out / "clips", ec);
+  fs::create_directories(out / "lit", ec);
   Lettering font;
   if (!font.ok()) std::fprintf(stderr, "keycube_make_assets: no font found, faces have no legends\n");
   bool ok = true;
   for (const KeyDef& k : layout()) ok &= write_png(key_face(k, font), out / "faces" / (std::to_string(k.number) + ".png"));
   ok &= write_png(body_face(), out / "faces" / "83.png");
+  ok &= write_png(lit_bar(), out / "lit" / "bar.png");
+  ok &= write_png(lit_icon(), out / "lit" / "icon.png");
   ok &= write_png(key_cap(1, kAlpha), out / "faces" / "plain.png");
   for (int n = 72; n <= 82; ++n) {
     const KeyDef& k = layout()[static_cast<size_t>(n)];
@@ -561,8 +658,9 @@ int main(int argc, char** argv) {
     f << keys_fragment();
     return f ? 0 : 1;
   }
+  if (argc == 3 && std::string(argv[1]) == "--icon") return write_png(app_icon(256), argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: keycube_make_assets OUT_DIR | --keys-fragment FILE\n");
+    std::fprintf(stderr, "usage: keycube_make_assets OUT_DIR | --keys-fragment FILE | --icon FILE\n");
     return 2;
   }
   return write_assets(argv[1]);

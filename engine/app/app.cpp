@@ -14,6 +14,7 @@
 #include "engine/app/scene_names.hpp"
 #include "engine/app/window.hpp"
 #include "engine/app/window_runner.hpp"
+#include "engine/io/data_locations.hpp"
 
 namespace kc {
 
@@ -54,7 +55,15 @@ std::string app_help() {
          "  --scene NAME    the first scene (default 0, the hub)\n"
          "  --run SECONDS   headless without --console: run that much game time, then quit\n"
          "  --help          this text\n"
-         "Any --flag VALUE may also be written --flag=VALUE.\n";
+         "Any --flag VALUE may also be written --flag=VALUE.\n"
+         "keys in the window:\n"
+         "  F11             fullscreen on and off\n"
+         "  M               all sound off and on (kept for the next start)\n"
+         "  Esc             back, where the scene has a back button\n"
+         "environment:\n"
+         "  KEYCUBE_SCENES  folder of scene descriptions, before the installed ones\n"
+         "                  (../share/keycube/scenes beside the program) and the build tree's\n"
+         "  KEYCUBE_ASSETS  folder of generated pictures and sounds, looked up the same way\n";
 }
 
 bool parse_app_options(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -221,6 +230,16 @@ int run_app(int argc, char** argv) {
   // A script never touches the player's own data unless it names the folder.
   if (!o.data_dir.empty()) eo.data_dir = o.data_dir;
   else if (!o.headless && !o.console) eo.data_dir = DataFolder::default_root();
+  // Without scenes there is nothing to run; without assets the scenes run
+  // with blank faces and no sound, which the player should hear about.
+  const DataLocation scenes = locate_data(DataKind::Scenes);
+  if (!scenes.dir) {
+    std::fprintf(stderr, "%s\n", scenes.error.c_str());
+    return 1;
+  }
+  eo.scene_dirs = {*scenes.dir};
+  if (const DataLocation assets = locate_data(DataKind::Assets); !assets.dir)
+    std::fprintf(stderr, "%s: pictures and sounds are missing\n", assets.error.c_str());
   Engine engine(eo);
   install_engine(engine, o);
   if (!o.headless) return run_window(engine, o);

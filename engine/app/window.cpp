@@ -64,6 +64,7 @@ std::unique_ptr<Window> Window::create(const WindowSettings& s, std::string* err
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
   w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
                                 flags);
   if (!w->window_) return fail("SDL_CreateWindow");
@@ -105,5 +106,35 @@ bool Window::make_current() {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::show() { SDL_ShowWindow(window_); }
+
+WindowRect Window::placement() const {
+  WindowRect r;
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.width, &r.height);
+  return r;
+}
+
+void Window::place(const WindowRect& r) {
+  SDL_SetWindowSize(window_, r.width, r.height);
+  SDL_SetWindowPosition(window_, r.x, r.y);
+}
+
+std::vector<WindowRect> Window::displays() {
+  std::vector<WindowRect> out;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) == 0) out.push_back({b.x, b.y, b.w, b.h});
+  }
+  return out;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+bool Window::set_fullscreen(bool on) {
+  return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
 
 }  // namespace kc

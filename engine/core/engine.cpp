@@ -1,4 +1,3 @@
-#include "keycube/build_paths.hpp"
 #include "engine/core/engine.hpp"
 
 #include <cstdio>
@@ -6,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/services.hpp"
+#include "engine/io/data_locations.hpp"
 
 namespace kc {
 
@@ -42,8 +42,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
   if (!prefs_.open(root / "prefs.sqlite", &err))
     std::fprintf(stderr, "preference store could not open (%s): progress is not kept\n", err.c_str());
   if (options_.scene_dirs.empty()) {
-    if (const char* env = std::getenv("KEYCUBE_SCENES")) options_.scene_dirs.emplace_back(env);
-    options_.scene_dirs.emplace_back(std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes");
+    DataLocation found = locate_data(DataKind::Scenes);
+    if (found.dir) options_.scene_dirs.push_back(*found.dir);
+    else scene_lookup_error_ = found.error;
   }
   last_frame_ = std::chrono::steady_clock::now();
 }
@@ -95,6 +96,7 @@ bool Engine::load_scene_now(const std::string& name, std::string* error) {
     return false;
   };
   auto file = find_scene_file(name);
+  if (!file && !scene_lookup_error_.empty()) return fail("scene \"" + name + "\" not found: " + scene_lookup_error_);
   if (!file) return fail("scene \"" + name + "\" not found (no " + name + ".json in the scenes folder)");
   if (!scene_builder_) return fail("this engine builds no scenes from files (no scene builder was installed)");
   std::string err;

@@ -100,6 +100,20 @@ TEST(PlatformerCamera, AShortTapOnTheBackOfTheRobotOnAMenuPlatformFliesToTheMenu
   EXPECT_TRUE(r.gun().can_shot);
 }
 
+// A menu platform that is also a light source: the tap reaches the menu
+// through the source's trigger.
+TEST(PlatformerCamera, TheMenuOpensFromInsideALightSource) {
+  LitRun r;
+  r.settle();
+  r.robot().Power_Increace(-5);
+  r.place_on("P22");
+  r.run(3);
+  ASSERT_EQ(r.robot().health_num, 30) << "the robot stands in the source";
+  ASSERT_TRUE(r.cam().can_open_menu);
+  tap_menu(r);
+  EXPECT_TRUE(r.cam().look_menu);
+}
+
 TEST(PlatformerCamera, ClosingTheMenuDuringTheFirstFlightFliesBackToTheSameView) {
   LitRun r;
   r.settle();

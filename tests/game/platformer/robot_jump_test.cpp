@@ -1,8 +1,13 @@
 // The robot's charge, release, landings and turns on the real scene "lit0".
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/render_module.hpp"
+#include "engine/render/render_target.hpp"
+#include "game/platformer/core/lit_cam_ctrl.hpp"
 #include "game/platformer/core/robot_rot.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 #include "tests/game/platformer/lit_fixture.hpp"
 
 using namespace kc;
@@ -234,3 +239,61 @@ TEST(PlatformerTurn, QuarterTurnsCountRoundAndTurnTheRobot) {
 }
 
 }  // namespace
+
+// The keyboard plays as the on-screen controls do; a key struck and let go
+// between two frames (a quick tap on a slow frame) is not lost.
+TEST(PlatformerKeys, SpaceChargesAndJumpsAndQuickTapsOfDAndATurn) {
+  LitRun r([](PreferenceStore& p) { p.set_int("has_active_ctrl_btns", 1); });
+  r.settle();
+  Input& in = r.engine().input();
+  in.feed_key("D", true);
+  in.feed_key("D", false);
+  r.frames(1);
+  EXPECT_EQ(r.robot().robot_rot_degree_num, 1);
+  r.frames(25);
+  in.feed_key("A", true);
+  in.feed_key("A", false);
+  r.frames(1);
+  EXPECT_EQ(r.robot().robot_rot_degree_num, 0);
+  r.frames(25);
+  EXPECT_NEAR(angle_between(r.robot().transform().forward(), Vec3(0, 0, 1)), 0.0f, 0.5f);
+
+  const int light = r.robot().health_num;
+  in.feed_key("Space", true);
+  ASSERT_TRUE(r.run_until([&] { return r.robot().touch_time + 14 >= charge_for(6, 0); }, 200));
+  EXPECT_TRUE(r.robot().is_touch_down);
+  in.feed_key("Space", false);
+  r.frames(6);
+  ASSERT_TRUE(r.run_until([&] { return r.robot().is_on_platform; }, 400));
+  EXPECT_EQ(r.robot().now_land_trans.get(), &r.obj("/Course/P1").transform());
+  EXPECT_EQ(r.robot().health_num, light - 1);
+}
+
+// The charge is for the player's eyes: drawn as the camera sees it, the first
+// bar goes from dark to lit as the robot charges.
+TEST(PlatformerJump, TheChargeShowsOnTheBarsAsTheCameraSeesThem) {
+  auto e = make_game_engine(3, 540, 960);
+  std::string error;
+  RenderModule* render = add_headless_drawing(*e, &error);
+  ASSERT_NE(render, nullptr) << error;
+  load_game_scene(*e, "lit0");
+  Scene& s = *e->scene();
+  auto* robot = s.find_instance<game::Robot_Ctrl>();
+  for (int i = 0; i < 900 && !(robot->is_on_platform && s.find("/Canvas/Controls")->active_self()); ++i) e->frame();
+  Camera& cam = *s.find_instance<game::Lit_Cam_Ctrl>()->cam->object().get_component<Camera>();
+  auto bar = [&] {
+    // The lower part of the first bar, which fills from the bottom.
+    const Transform& b = s.find("/Robot/Model/Bars/Bar1")->transform();
+    const Vec3 p = cam.world_to_screen_point(b.position() - b.up() * 0.1f);
+    e->request_draw();
+    e->frame();
+    return render->offscreen()->read_pixels(static_cast<int>(p.x), static_cast<int>(p.y), 1, 1)[0];
+  };
+  const Color32 idle = bar();
+  robot->Jump_Action(false);
+  for (int i = 0; i < 40; ++i) e->frame();
+  ASSERT_GE(robot->touch_time, 400.0f);
+  const Color32 charged = bar();
+  EXPECT_GT(charged.g, idle.g + 100) << "idle " << int(idle.g) << ", charged " << int(charged.g);
+  EXPECT_GT(charged.b, idle.b + 100);
+}
