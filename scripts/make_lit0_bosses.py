@@ -282,12 +282,14 @@ def gadgets():
                comps=[{"class": "Rigidbody", "mass": 40, "use_gravity": False, "drag": 8, "constraints": 116},
                       {"class": "Button_Board", "canvas_obj": HUD + "/Controls", "switch_aim_trans": g + "G_Btn0"}],
                children=[ring([1, 0.95, 0.5, 1], [0.8, 0.6, 0.1, 1])])
-    shooter = obj("Shooter", pos=[x24 + 9.75, 0.8, z - 5], rot=[335, 180, 0], scale=[0.9, 0.9, 1.4], comps=[
+    # The melon fountain stands beyond the moving board, in view along the row.
+    sx, sz = x24 + 32, z + 5
+    shooter = obj("Shooter", pos=[sx, 0.8, sz], rot=[335, 180, 0], scale=[0.9, 0.9, 1.4], comps=[
         mesh("keycap_squash", [0.35, 0.55, 0.35, 1], emission=[0.05, 0.2, 0.05, 1]),
         {"class": "Shoter", "bullet": "@Watermelon", "m_Button_Board0": g + "G_Btn0", "m_Button_Board1": g + "G_Btn1",
          "power": 7.5, "rot_tim": 0.4, "fire_type": 1, "shot_life": 7}])
-    base_ = obj("ShooterBase", pos=[x24 + 9.75, 0.1, z - 5], scale=[1.4, 0.6, 1.4], comps=[mesh("cylinder", [0.25, 0.3, 0.3, 1])])
-    springs = [obj("Spring%d" % i, tag="button", pos=[x24 + 9.75, -0.2, z - 9 - 2.2 * i], scale=[2.6, 0.6, 2.2], comps=[
+    base_ = obj("ShooterBase", pos=[sx, 0.1, sz], scale=[1.4, 0.6, 1.4], comps=[mesh("cylinder", [0.25, 0.3, 0.3, 1])])
+    springs = [obj("Spring%d" % i, tag="button", pos=[sx, -0.2, sz - 4 - 2.2 * i], scale=[2.6, 0.6, 2.2], comps=[
         mesh("keycap_squash", [0.95, 0.4, 0.5, 1], emission=[0.3, 0.05, 0.1, 1]),
         {"class": "BoxCollider", "size": [1, 1, 1], "bounciness": 0.2}]) for i in range(2)]
     tb = slab("G_Timed", (x24 + 19.5, 0, z), 3.0, [0.55, 0.85, 0.95, 1], pillar=False, cannot_recolor=True,
@@ -313,7 +315,7 @@ def gadgets():
         mesh("sphere", [1, 0.9, 0.55, 1], "unlit", emission=[1, 0.75, 0.25, 1], floats={"_power": 1}),
         {"class": "SphereCollider", "is_trigger": True, "radius": 0.9},
         {"class": "Lit_Source_Ctrl", "is_once": False, "cannot_info_txt": False}])
-    signs = [sign("SignShooter", (x24 + 9.75, 2.6, z - 5), "西瓜发射器", 0.5, rot=[0, 180, 0])]
+    signs = [sign("SignShooter", (sx, 2.6, sz + 0.5), "西瓜发射器", 0.6, rot=[0, 90, 0])]
     return [obj("Gadgets", children=[bb0, bb1, shooter, base_] + springs + [tb, warn, mv] + ends + [rail, goal, source] + signs)]
 
 
