@@ -290,3 +290,48 @@ TEST(PlatformerButtonBoard, ARobotThatIsTooFarOrTooLowOrLeavesNeverPressesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Walks the robot off the side of the platform it stands on and lets it fall.
+void fall_off(BossRun& r) {
+  auto& robot = r.robot();
+  const Vec3 at = robot.transform().position();
+  robot.rig->move_position(at + Vec3(4, 0, 0));
+  robot.is_on_platform = false;
+}
+
+TEST(PlatformerDropZone, TwoDropsInARowComeBackOneUnitHigherTheSecondTime) {
+  BossRun r;
+  auto& drop = *r.obj("/Course/DropZone").get_component<game::Drop_Manager>();
+  auto& robot = r.robot();
+  r.set_down("/Course/P1");
+  const Vec3 p1 = r.pos("/Course/P1");
+  const int light = robot.health_num;
+  fall_off(r);
+  ASSERT_TRUE(r.step_until([&] { return drop.returning(); }, 400));
+  EXPECT_FALSE(r.obj("/Canvas/Controls").active_self());
+  ASSERT_TRUE(r.step_until([&] { return !drop.returning(); }, 200));
+  EXPECT_NEAR(robot.transform().position().y, p1.y + 4, 0.01f);
+  EXPECT_EQ(robot.health_num, light - 2) << "two light for the return";
+  EXPECT_TRUE(r.obj("/Canvas/Controls").active_self());
+  // Caught again before it lands: the mark was raised one unit.
+  fall_off(r);
+  ASSERT_TRUE(r.step_until([&] { return drop.returning(); }, 400));
+  ASSERT_TRUE(r.step_until([&] { return !drop.returning(); }, 200));
+  EXPECT_NEAR(robot.transform().position().y, p1.y + 5, 0.01f);
+}
+
+TEST(PlatformerDropZone, ARobotOutOfLightIsOnlyStoppedNotBroughtBack) {
+  BossRun r;
+  auto& drop = *r.obj("/Course/DropZone").get_component<game::Drop_Manager>();
+  auto& robot = r.robot();
+  r.set_down("/Course/P1");
+  robot.health_num = -1;
+  fall_off(r);
+  ASSERT_TRUE(r.step_until([&] { return !robot.enabled(); }, 400));
+  EXPECT_FALSE(drop.returning());
+  EXPECT_FALSE(r.obj("/Canvas/Controls").active_self());
+}
+
+}  // namespace
