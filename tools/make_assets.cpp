@@ -1,7 +1,7 @@
 // keycube_make_assets OUT_DIR
 //   Writes the keyboard level's stock key faces (faces/N.png for keys 0..82,
 //   faces/83.png the keyboard body, faces/plain*.png the unlabelled caps the
-//   key templates carry) and its sound clips (clips/note1..7.wav, pop.wav).
+//   key templates carry) and its sound clips (clips/note1..7.wav, pop.wav, knock.wav, screech.wav).
 // keycube_make_assets --icon FILE
 //   Writes the program's 256x256 icon.
 // keycube_make_assets --keys-fragment FILE
@@ -458,6 +458,39 @@ std::vector<float> pop_sound() {
   return s;
 }
 
+// A hollow wooden knock: two quick strikes of a low, fast-dying tone.
+std::vector<float> knock_sound() {
+  const int n = static_cast<int>(kRate * 0.4);
+  std::vector<float> s(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (double at : {0.0, 0.16}) {
+      const double u = t - at;
+      if (u < 0) continue;
+      const double env = std::min(1.0, u / 0.002) * std::exp(-45 * u);
+      v += env * (0.6 * std::sin(kTau * 210 * u) + 0.3 * std::sin(kTau * 537 * u));
+    }
+    s[static_cast<size_t>(i)] = static_cast<float>(0.8 * v);
+  }
+  return s;
+}
+
+// A bird's screech: a falling, rough whistle.
+std::vector<float> screech_sound() {
+  const int n = static_cast<int>(kRate * 0.45);
+  std::vector<float> s(static_cast<size_t>(n));
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double f = 1900 - 1100 * t / 0.45 + 90 * std::sin(kTau * 31 * t);
+    phase += kTau * f / kRate;
+    const double env = std::min(1.0, t / 0.02) * std::exp(-5 * t);
+    s[static_cast<size_t>(i)] = static_cast<float>(0.45 * env * (std::sin(phase) + 0.3 * std::sin(2 * phase)));
+  }
+  return s;
+}
+
 // ------------------------------------------------------------ fragment -----
 
 std::string num(float v) {
@@ -570,16 +603,53 @@ Image hue_strip() {
   return img;
 }
 
+// ------------------------------------------------------- light platformer ---
+
+Rgba rgba8(int r, int g, int b, int a) { return Rgba{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+
+// A charge bar: upper half lit, lower half dark; the bar's uv offset slides over it.
+Image lit_bar() {
+  Image img(4, 64);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y) = y < 32 ? rgba8(120, 235, 255, 255) : rgba8(25, 30, 45, 200);
+  return img;
+}
+
+// A small robot face on a warm round light, for the picture wall.
+Image lit_icon() {
+  Image img(24, 24);
+  const float cx = 11.5f, cy = 11.5f;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      const float d = std::hypot(x - cx, y - cy);
+      Rgba c;
+      if (d > 11.5f) c = rgba8(20, 24, 40, 255);
+      else if (y >= 7 && y <= 16 && x >= 5 && x <= 18) {
+        const bool eye = (y == 10 || y == 11) && (x == 8 || x == 9 || x == 14 || x == 15);
+        const bool mouth = y == 14 && x >= 9 && x <= 14;
+        c = eye || mouth ? rgba8(30, 40, 70, 255) : rgba8(210, 225, 240, 255);
+      } else {
+        const float t = d / 11.5f;
+        c = rgba8(255, static_cast<int>(220 - 90 * t), static_cast<int>(90 - 60 * t), 255);
+      }
+      img.at(x, y) = c;
+    }
+  return img;
+}
+
 int write_assets(const fs::path& out) {
   std::error_code ec;
   fs::create_directories(out / "faces", ec);
   fs::create_directories(out / "clips", ec);
   fs::create_directories(out / "ui", ec);
+  fs::create_directories(out / "lit", ec);
   Lettering font;
   if (!font.ok()) std::fprintf(stderr, "keycube_make_assets: no font found, faces have no legends\n");
   bool ok = true;
   for (const KeyDef& k : layout()) ok &= write_png(key_face(k, font), out / "faces" / (std::to_string(k.number) + ".png"));
   ok &= write_png(body_face(), out / "faces" / "83.png");
+  ok &= write_png(lit_bar(), out / "lit" / "bar.png");
+  ok &= write_png(lit_icon(), out / "lit" / "icon.png");
   ok &= write_png(key_cap(1, kAlpha), out / "faces" / "plain.png");
   for (int n = 72; n <= 82; ++n) {
     const KeyDef& k = layout()[static_cast<size_t>(n)];
@@ -592,6 +662,8 @@ int write_assets(const fs::path& out) {
     ok &= write_wav(mallet_note(523.25 * std::pow(2.0, semis[i] / 12.0)), kRate,
                     out / "clips" / ("note" + std::to_string(i + 1) + ".wav"));
   ok &= write_wav(pop_sound(), kRate, out / "clips" / "pop.wav");
+  ok &= write_wav(knock_sound(), kRate, out / "clips" / "knock.wav");
+  ok &= write_wav(screech_sound(), kRate, out / "clips" / "screech.wav");
   if (!ok) std::fprintf(stderr, "keycube_make_assets: could not write into %s\n", out.c_str());
   return ok ? 0 : 1;
 }
