@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/io/png_codec.hpp"
 #include "engine/render/font.hpp"
 
@@ -299,6 +300,9 @@ Image key_cap(float width_units, int style) {
   const int w = static_cast<int>(std::lround(kFacePx * width_units)), h = kFacePx;
   Image img(w, h);
   const StyleColours s = style_colours(style);
+  // Opaque to the corners: the key's top is square, and a see-through corner
+  // would show whatever lies behind the key.
+  fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 0, s.rim_top, s.rim_bottom);
   // The cap's rim, then its lighter dished top, offset up as if lit from above.
   fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, h * 0.14f, s.rim_top, s.rim_bottom);
   fill_rounded_rect(img, w * 0.5f, h * 0.44f, w * 0.5f - h * 0.11f, h * 0.5f - h * 0.16f, h * 0.10f, s.top_a, s.top_b);
@@ -323,6 +327,7 @@ Image key_face(const KeyDef& k, Lettering& font) {
 Image body_face() {
   const int w = 512, h = 214;
   Image img(w, h);
+  fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 0, Rgba{.30f, .32f, .38f, 1}, Rgba{.14f, .15f, .19f, 1});
   fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 18, Rgba{.30f, .32f, .38f, 1}, Rgba{.14f, .15f, .19f, 1});
   fill_rounded_rect(img, w * 0.5f, h * 0.53f, w * 0.5f - 10, h * 0.5f - 14, 12, Rgba{.12f, .13f, .16f, 1}, Rgba{.18f, .19f, .23f, 1});
   const Rgba stripe[4] = {{.95f, .42f, .34f, 1}, {1, .80f, .36f, 1}, {.30f, .75f, .73f, 1}, {.60f, .50f, .75f, 1}};
@@ -587,6 +592,17 @@ std::string keys_fragment() {
   return j.str();
 }
 
+// The painter's hue slider track: left to right every hue the slider picks,
+// made with the painter's own colour conversion so the two agree.
+Image hue_strip() {
+  Image img(256, 4);
+  for (int x = 0; x < img.w; ++x) {
+    const kc::Color c = kc::hsv_to_rgb(static_cast<float>(x) / static_cast<float>(img.w - 1), 1, 1);
+    for (int y = 0; y < img.h; ++y) img.at(x, y) = Rgba{c.r, c.g, c.b, 1};
+  }
+  return img;
+}
+
 // ------------------------------------------------------- light platformer ---
 
 Rgba rgba8(int r, int g, int b, int a) { return Rgba{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
@@ -625,6 +641,7 @@ int write_assets(const fs::path& out) {
   std::error_code ec;
   fs::create_directories(out / "faces", ec);
   fs::create_directories(out / "clips", ec);
+  fs::create_directories(out / "ui", ec);
   fs::create_directories(out / "lit", ec);
   Lettering font;
   if (!font.ok()) std::fprintf(stderr, "keycube_make_assets: no font found, faces have no legends\n");
@@ -638,6 +655,7 @@ int write_assets(const fs::path& out) {
     const KeyDef& k = layout()[static_cast<size_t>(n)];
     ok &= write_png(key_cap(k.width, kAlpha), out / "faces" / ("plain" + std::to_string(n) + ".png"));
   }
+  ok &= write_png(hue_strip(), out / "ui" / "hue_strip.png");
   // do re mi fa so la ti from C5.
   const double semis[7] = {0, 2, 4, 5, 7, 9, 11};
   for (int i = 0; i < 7; ++i)
