@@ -277,7 +277,9 @@ def boss_area(name, centre, grid=False):
         for i in range(-3, 4):
             bars.append(obj("GX%d" % (i + 3), pos=[i * 1.6, 3, 0], scale=[0.12, 6, 0.12], comps=[mesh("cube", [0.45, 0.2, 0.6, 1], emission=[0.3, 0.05, 0.4, 1])]))
             bars.append(obj("GY%d" % (i + 3), pos=[0, 3 + i * 0.85, 0], scale=[10, 0.12, 0.12], comps=[mesh("cube", [0.45, 0.2, 0.6, 1], emission=[0.3, 0.05, 0.4, 1])]))
-        kids.append(obj("Grid", pos=[0, 0, 0], children=bars))
+        # The seal is solid while it stands.
+        kids.append(obj("Grid", pos=[0, 0, 0], comps=[{"class": "BoxCollider", "center": [0, 3, 0], "size": [10, 6.4, 0.6]}],
+                        children=bars))
     kids.append(obj("Ground", pos=[0, -0.5, 0], scale=[9, 0.6, 9], comps=[mesh("keycap", [0.22, 0.22, 0.3, 1])]))
     return obj(name, pos=list(centre), children=kids)
 
@@ -500,7 +502,7 @@ def main():
         "comment": "The light platformer: a robot hops along a course of platforms, lives on its light, shoots monsters for coins.",
         "landscape": False,
         "fixed_dt": 0.02,
-        "templates": [{"include": "lit0/templates.json"}],
+        "templates": [{"include": "lit0/templates.json"}, {"include": "lit0/boss_templates.json"}],
         "objects": [
             obj("Look", comps=[{"class": "RenderSettings", "ambient": [0.3, 0.32, 0.42, 1], "fog": True,
                                 "fog_color": [0.04, 0.05, 0.1, 1], "fog_start": 0, "fog_end": 0,
@@ -511,6 +513,10 @@ def main():
             {"include": "lit0/robot.json"},
             {"include": "lit0/course.json"},
             {"include": "lit0/hud.json"},
+            {"include": "lit0/boss0.json"},
+            {"include": "lit0/boss1.json"},
+            {"include": "lit0/boss2.json"},
+            {"include": "lit0/gadgets.json"},
         ],
     }
     write(os.path.join(SCENES, "lit0.json"), scene)

@@ -1,7 +1,7 @@
 // keycube_make_assets OUT_DIR
 //   Writes the keyboard level's stock key faces (faces/N.png for keys 0..82,
 //   faces/83.png the keyboard body, faces/plain*.png the unlabelled caps the
-//   key templates carry) and its sound clips (clips/note1..7.wav, pop.wav).
+//   key templates carry) and its sound clips (clips/note1..7.wav, pop.wav, knock.wav, screech.wav).
 // keycube_make_assets --icon FILE
 //   Writes the program's 256x256 icon.
 // keycube_make_assets --keys-fragment FILE
@@ -453,6 +453,39 @@ std::vector<float> pop_sound() {
   return s;
 }
 
+// A hollow wooden knock: two quick strikes of a low, fast-dying tone.
+std::vector<float> knock_sound() {
+  const int n = static_cast<int>(kRate * 0.4);
+  std::vector<float> s(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (double at : {0.0, 0.16}) {
+      const double u = t - at;
+      if (u < 0) continue;
+      const double env = std::min(1.0, u / 0.002) * std::exp(-45 * u);
+      v += env * (0.6 * std::sin(kTau * 210 * u) + 0.3 * std::sin(kTau * 537 * u));
+    }
+    s[static_cast<size_t>(i)] = static_cast<float>(0.8 * v);
+  }
+  return s;
+}
+
+// A bird's screech: a falling, rough whistle.
+std::vector<float> screech_sound() {
+  const int n = static_cast<int>(kRate * 0.45);
+  std::vector<float> s(static_cast<size_t>(n));
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double f = 1900 - 1100 * t / 0.45 + 90 * std::sin(kTau * 31 * t);
+    phase += kTau * f / kRate;
+    const double env = std::min(1.0, t / 0.02) * std::exp(-5 * t);
+    s[static_cast<size_t>(i)] = static_cast<float>(0.45 * env * (std::sin(phase) + 0.3 * std::sin(2 * phase)));
+  }
+  return s;
+}
+
 // ------------------------------------------------------------ fragment -----
 
 std::string num(float v) {
@@ -611,6 +644,8 @@ int write_assets(const fs::path& out) {
     ok &= write_wav(mallet_note(523.25 * std::pow(2.0, semis[i] / 12.0)), kRate,
                     out / "clips" / ("note" + std::to_string(i + 1) + ".wav"));
   ok &= write_wav(pop_sound(), kRate, out / "clips" / "pop.wav");
+  ok &= write_wav(knock_sound(), kRate, out / "clips" / "knock.wav");
+  ok &= write_wav(screech_sound(), kRate, out / "clips" / "screech.wav");
   if (!ok) std::fprintf(stderr, "keycube_make_assets: could not write into %s\n", out.c_str());
   return ok ? 0 : 1;
 }

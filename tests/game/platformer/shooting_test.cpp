@@ -101,7 +101,9 @@ TEST(PlatformerMonster, AShotMonsterPaysACoinAndReleasesEggsThatHatchWeakerUnles
 TEST(PlatformerMonster, TheCoinBurstAndTheBulletOfAShotAreEachRemovedOnce) {
   LitRun r;
   r.settle();
-  const size_t objects_before = r.scene().objects_in_tree_order().size();
+  // The boss birds throw shots on their own beat all along; they are not this test's.
+  auto settled = [&] { return r.scene().objects_in_tree_order().size() - count_named(r.scene(), "BirddShot"); };
+  const size_t objects_before = settled();
   auto& m = spawn_mons(r, r.robot_pos() + Vec3(0, 6, 20), 0);
   r.frames(2);
   Object& b = bullet(r, Vec3(0, -50, 0));
@@ -119,7 +121,7 @@ TEST(PlatformerMonster, TheCoinBurstAndTheBulletOfAShotAreEachRemovedOnce) {
   EXPECT_FALSE(shot);
   EXPECT_EQ(count_named(r.scene(), "Coins"), 0);
   EXPECT_EQ(count_named(r.scene(), "Smoke"), 0);
-  EXPECT_EQ(r.scene().objects_in_tree_order().size(), objects_before) << "the scene is back as it was";
+  EXPECT_EQ(settled(), objects_before) << "the scene is back as it was";
   EXPECT_EQ(r.gun().exist_mons_count, 0);
 }
 
