@@ -39,6 +39,10 @@ class Tex2D_Lib : public Behaviour {
   Routine Do_Save_Action();
   Routine Do_Reset_Old_Image();
 
+  // The last confirmed save: 0 while it runs (or none has run), 1 written,
+  // -1 failed or declined. The board snapshot waits for it.
+  int save_result() const { return save_result_; }
+
   // Makes `face` the working face and shows it on the key.
   void show_face(std::shared_ptr<Texture> face);
 
@@ -50,6 +54,7 @@ class Tex2D_Lib : public Behaviour {
   void flush_stroke_saves();
 
   bool stroke_save_unflushed_ = false;
+  int save_result_ = 0;
 };
 
 }  // namespace kc::game
