@@ -113,3 +113,66 @@ void BM_PngDecode(benchmark::State& state) {
 BENCHMARK(BM_PngDecode)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The preference store's commit at the end of a frame, on disk: a few keys
+// changed every frame, for five seconds of frames at 60 Hz (the store folds
+// its log back about once a second, on its worker, meanwhile; frames faster
+// than the game's would never let a fold finish between two commits). The
+// time given is the commit's alone. The figure that matters is the longest
+// commit (a frame that waits on the disk). On a shared machine a commit is
+// sometimes taken off the processor by the scheduler, which says nothing
+// about the store: longest_ms is the longest commit the scheduler did not
+// interrupt (waiting on the disk still counts), longest_any_ms the longest
+// of all, preempted how many were interrupted.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/io/preference_store.hpp"
+
+namespace {
+
+void BM_PrefsFrameCommit(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "keycube-bench-prefs";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  double longest = 0, longest_any = 0;
+  int preempted = 0;
+  auto involuntary_switches = [] {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nivcsw;
+  };
+  {
+    kc::PreferenceStore prefs;
+    std::string err;
+    if (!prefs.open(dir / "prefs.sqlite", &err)) return state.SkipWithError(err.c_str());
+    int frame = 0;
+    auto next_frame = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      next_frame += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next_frame);
+      ++frame;
+      for (int k = 0; k < 5; ++k) prefs.set_int("key" + std::to_string((frame * 5 + k) % 40), frame);
+      prefs.set_string("count_back_time", std::to_string(frame) + ":00:00");
+      const long switches = involuntary_switches();
+      const auto t0 = std::chrono::steady_clock::now();
+      prefs.commit();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      state.SetIterationTime(ms / 1000.0);
+      longest_any = std::max(longest_any, ms);
+      if (involuntary_switches() == switches) longest = std::max(longest, ms);
+      else ++preempted;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["longest_ms"] = longest;
+  state.counters["longest_any_ms"] = longest_any;
+  state.counters["preempted"] = preempted;
+}
+BENCHMARK(BM_PrefsFrameCommit)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

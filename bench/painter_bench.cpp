@@ -44,25 +44,37 @@ PngImage image_of(const Texture& t) {
   return img;
 }
 
-// The save after a stroke: encode with our settings and replace the file atomically.
+// The face at the size under test: the scene's own (0) or scaled to size.
+std::shared_ptr<Texture> face_at(game::Tex2D_Lib& lib, int size) {
+  if (size <= 0 || size == lib.map_tex_2d->width()) return lib.map_tex_2d;
+  auto t = Texture::make(size, size, false);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      t->set_pixel(x, y, to_color32(lib.map_tex_2d->sample_bilinear((x + 0.5f) / size, (y + 0.5f) / size)));
+  return t;
+}
+
+// The save after a stroke, as the painter makes it.
 void BM_FaceAutosave(benchmark::State& state) {
   PainterRun run(false);
   auto* lib = run.lib();
   if (!lib || !lib->map_tex_2d) return state.SkipWithError("no face");
+  lib->map_tex_2d = face_at(*lib, static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(lib->Auto_Save());
   state.counters["px"] = lib->map_tex_2d->width();
 }
-BENCHMARK(BM_FaceAutosave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaceAutosave)->Arg(0)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 // The yardstick on the same picture: libpng's default encode alone, no file.
 void BM_FaceLibpngDefaultEncode(benchmark::State& state) {
   PainterRun run(false);
   auto* lib = run.lib();
   if (!lib || !lib->map_tex_2d) return state.SkipWithError("no face");
-  PngImage img = image_of(*lib->map_tex_2d);
+  PngImage img = image_of(*face_at(*lib, static_cast<int>(state.range(0))));
   for (auto _ : state) benchmark::DoNotOptimize(libpng_default_encode(img));
+  state.counters["px"] = img.width;
 }
-BENCHMARK(BM_FaceLibpngDefaultEncode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaceLibpngDefaultEncode)->Arg(0)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 // Our encoder alone on the same picture, to tell encoding from the file's flushes.
 void BM_FaceFastEncode(benchmark::State& state) {

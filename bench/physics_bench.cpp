@@ -7,116 +7,130 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/install.hpp"
-#include "engine/core/engine.hpp"
-#include "engine/core/reflection.hpp"
-#include "engine/physics/rigidbody.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "bench/swarm_model.hpp"
 
 namespace {
 
 using namespace kc;
 
-constexpr int kSwarm = 83;
-
-Vec3 swarm_start(int i) { return Vec3(float(i % 9) - 4, float(i / 9) * 0.9f + 1, 0); }
-Vec3 swarm_aim(int step) { return Vec3(std::sin(float(step) * 0.02f) * 2, 3, std::cos(float(step) * 0.02f)); }
-
-// 83 boxes pushed every step toward a moving point, pressing on each other,
-// with contact events computed: the level's key swarm.
-void BM_SwarmStep(benchmark::State& state) {
-  PhysicsWorld w;
+// The level's swarm (see swarm_model.hpp) through the engine's physics
+// world, contact events included, one 60 Hz frame per iteration.
+void BM_SwarmFrameEngineWorld(benchmark::State& state) {
+  const swarm::Model m = swarm::level_model();
+  if (!m.ok) return state.SkipWithError("cannot read the level's keys");
+  PhysicsWorld w(swarm::kStep);
   w.set_gravity(Vec3(0.0f));
-  for (int i = 0; i < kSwarm; ++i) {
+  w.set_layers_collide(m.keys.front().layer, m.body_layer, false);
+  BodySettings fixed;
+  fixed.type = BodyType::Static;
+  fixed.layer = m.body_layer;
+  fixed.position = m.body_center;
+  w.add_body(1000, fixed);
+  ColliderSettings body;
+  body.size = m.body_size;
+  w.add_collider(1000, body);
+  for (std::size_t i = 0; i < m.keys.size(); ++i) {
+    const swarm::Key& k = m.keys[i];
     BodySettings s;
-    s.position = swarm_start(i);
+    s.mass = k.mass;
+    s.use_gravity = false;
+    s.linear_damping = k.drag;
+    s.angular_damping = k.angular_drag;
+    s.layer = k.layer;
+    s.position = k.start;
+    s.rotation = k.rotation;
     w.add_body(BodyId(i + 1), s);
     ColliderSettings c;
-    c.size = Vec3(0.8f);
+    c.size = k.size;
     w.add_collider(BodyId(i + 1), c);
   }
-  int step = 0;
-  std::size_t events = 0;
-  for (auto _ : state) {
-    const Vec3 aim = swarm_aim(step++);
-    for (int i = 1; i <= kSwarm; ++i) w.add_force(BodyId(i), normalize_or_zero(aim - w.position(BodyId(i))) * 100.0f);
-    w.step();
-    events += w.events().size();
-  }
-  state.counters["events/step"] = double(events) / double(state.iterations());
+  swarm::Focus focus;
+  swarm::Bursts bursts(m.keys.size());
+  swarm::Clock clock;
+  unsigned long long frame = 0;
+  std::size_t events = 0, steps = 0;
+  auto run_frame = [&] {
+    ++frame;
+    bursts.frame(frame);
+    const Vec3 aim = focus.at(frame, swarm::kFrameDt);
+    for (int n = clock.steps_this_frame(); n > 0; --n) {
+      for (std::size_t i = 0; i < m.keys.size(); ++i)
+        if (bursts.pulling[i]) {
+          const Vec3 to = aim - w.position(BodyId(i + 1));
+          const float len = glm::length(to);
+          if (len > 1e-5f) w.add_force(BodyId(i + 1), to / len * swarm::kPull);
+        }
+      w.step();
+      events += w.events().size();
+      ++steps;
+    }
+  };
+  for (int i = 0; i < 300; ++i) run_frame();  // released and swarming
+  events = steps = 0;
+  for (auto _ : state) run_frame();
+  state.counters["events/step"] = steps ? double(events) / double(steps) : 0.0;
 }
-BENCHMARK(BM_SwarmStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwarmFrameEngineWorld)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-// Pushes every key toward the moving point once per physics step, as the
-// level's swarm does.
-class Swarm_Push : public kc::Behaviour {
- public:
-  std::vector<kc::Rigidbody*> keys;
-  int step = 0;
-  void fixed_update() override;
-};
-
-namespace {
-
-// The swarm through the scene: Rigidbody and BoxCollider components on
-// objects copied from a template, a behaviour pushing them every step, contact
-// dispatch to the keys' (empty) behaviour lists; one engine frame of one step.
-void BM_SwarmStepScene(benchmark::State& state) {
-  EngineOptions o;
-  o.frame_dt = 0.02f;
-  o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
-  Engine e(o);
-  install_scene_builder(e);
-  std::string err;
-  if (!e.load_scene_now("physics_swarm", &err)) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  Scene& scene = *e.scene();
-  auto* push = scene.find("/Settings")->add_component<Swarm_Push>();
-  const Object& key = *scene.find("@Key");
-  for (int i = 0; i < kSwarm; ++i)
-    push->keys.push_back(scene.spawn(key, swarm_start(i), identity_quat())->get_component<Rigidbody>());
-  for (auto _ : state) e.frame();
-}
-BENCHMARK(BM_SwarmStepScene)->Unit(benchmark::kMicrosecond);
-
-// The same bodies in a bare Bullet world, the yardstick for the one above.
-void BM_SwarmStepBareBullet(benchmark::State& state) {
+// Exactly those bodies in a bare Bullet world, the same drag law, pulls and
+// steps: the yardstick for the level's headless frame and the one above.
+void BM_SwarmFrameBareBullet(benchmark::State& state) {
+  const swarm::Model m = swarm::level_model();
+  if (!m.ok) return state.SkipWithError("cannot read the level's keys");
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
   world.setGravity(btVector3(0, 0, 0));
-  btBoxShape shape(btVector3(0.4f, 0.4f, 0.4f));
-  btVector3 inertia;
-  shape.calculateLocalInertia(1, inertia);
+  const int key_group = 1 << m.keys.front().layer, body_group = 1 << m.body_layer;
+  btBoxShape body_shape(btVector3(m.body_size.x, m.body_size.y, m.body_size.z) * 0.5f);
+  btCollisionObject body;
+  body.setCollisionShape(&body_shape);
+  body.getWorldTransform().setOrigin(btVector3(m.body_center.x, m.body_center.y, m.body_center.z));
+  world.addCollisionObject(&body, body_group, ~key_group);
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
-  for (int i = 0; i < kSwarm; ++i) {
-    const Vec3 p = swarm_start(i);
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &shape, inertia);
-    info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+  for (const swarm::Key& k : m.keys) {
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(k.size.x, k.size.y, k.size.z) * 0.5f));
+    btVector3 inertia;
+    shapes.back()->calculateLocalInertia(k.mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(k.mass, nullptr, shapes.back().get(), inertia);
+    info.m_startWorldTransform.setOrigin(btVector3(k.start.x, k.start.y, k.start.z));
+    info.m_startWorldTransform.setRotation(btQuaternion(k.rotation.x, k.rotation.y, k.rotation.z, k.rotation.w));
     bodies.push_back(std::make_unique<btRigidBody>(info));
-    world.addRigidBody(bodies.back().get());
+    world.addRigidBody(bodies.back().get(), key_group, ~body_group);
   }
-  int step = 0;
-  for (auto _ : state) {
-    const Vec3 a = swarm_aim(step++);
+  swarm::Focus focus;
+  swarm::Bursts bursts(m.keys.size());
+  swarm::Clock clock;
+  unsigned long long frame = 0;
+  auto run_frame = [&] {
+    ++frame;
+    bursts.frame(frame);
+    const Vec3 a = focus.at(frame, swarm::kFrameDt);
     const btVector3 aim(a.x, a.y, a.z);
-    for (auto& b : bodies) {
-      btVector3 d = aim - b->getWorldTransform().getOrigin();
-      if (d.length2() > 1e-10f) d.normalize();
-      b->applyCentralForce(d * 100);
-      b->activate(true);
+    for (int n = clock.steps_this_frame(); n > 0; --n) {
+      for (std::size_t i = 0; i < bodies.size(); ++i) {
+        btRigidBody& b = *bodies[i];
+        const swarm::Key& k = m.keys[i];
+        b.setLinearVelocity(b.getLinearVelocity() / (1 + k.drag * swarm::kStep));
+        b.setAngularVelocity(b.getAngularVelocity() / (1 + k.angular_drag * swarm::kStep));
+        if (!bursts.pulling[i]) continue;
+        btVector3 d = aim - b.getWorldTransform().getOrigin();
+        if (d.length2() > 1e-10f) b.applyCentralForce(d.normalized() * swarm::kPull);
+        b.activate(true);
+      }
+      world.stepSimulation(swarm::kStep, 0, swarm::kStep);
     }
-    world.stepSimulation(0.02f, 0, 0.02f);
-  }
+  };
+  for (int i = 0; i < 300; ++i) run_frame();
+  for (auto _ : state) run_frame();
   for (auto& b : bodies) world.removeRigidBody(b.get());
+  world.removeCollisionObject(&body);
 }
-BENCHMARK(BM_SwarmStepBareBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwarmFrameBareBullet)->Unit(benchmark::kMicrosecond);
 
 // Appending one 16-triangle ring to a trail of 1k, 10k, 100k triangles.
 void BM_TrailAppendRing(benchmark::State& state) {
@@ -199,10 +213,3 @@ void BM_RayPaintedFace(benchmark::State& state) {
 BENCHMARK(BM_RayPaintedFace);
 
 }  // namespace
-
-void Swarm_Push::fixed_update() {
-  const kc::Vec3 aim = swarm_aim(step++);
-  for (kc::Rigidbody* k : keys) k->add_force(kc::normalize_or_zero(aim - k->transform().position()) * 100.0f);
-}
-
-KC_REFLECT(Swarm_Push) {}

@@ -112,6 +112,9 @@ bool Engine::load_scene_now(const std::string& name, std::string* error) {
   scene_->activate_loaded();
   for (auto& m : modules_) m->scene_loaded(*this, *scene_);
   last_load_error_.clear();
+  // A scene change is where a frame's few extra milliseconds do not show:
+  // fold the preference log now, and the next commit starts it afresh.
+  prefs_.request_checkpoint();
   return true;
 }
 

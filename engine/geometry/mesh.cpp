@@ -33,6 +33,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
 
 void Mesh::mark_changed() {
   ++version_;
+  coarse.reset();  // no longer the same shape
   recalculate_bounds();
 }
 

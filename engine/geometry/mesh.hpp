@@ -80,6 +80,13 @@ class Mesh {
   // The drawing layer's copy; never copied with the mesh.
   std::unique_ptr<MeshGpuCopy> gpu_copy;
 
+  // A shape with fewer triangles drawn in this one's place where it spans
+  // fewer than `coarse_below_pixels` on screen (its longest side): a small
+  // key needs no finely rounded edge, and on a software rasteriser every
+  // triangle costs. Not copied with the mesh; editing the mesh drops it.
+  std::shared_ptr<Mesh> coarse;
+  float coarse_below_pixels = 0;
+
  private:
   Bounds bounds_;
   std::vector<BlendShape> blend_shapes_;

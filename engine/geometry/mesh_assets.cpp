@@ -48,6 +48,13 @@ std::shared_ptr<Mesh> primitive_mesh(std::string_view name) {
   else if (name == "keycap_squash") m = make_squash_box();
   else return nullptr;
   auto sp = std::make_shared<Mesh>(std::move(m));
+  if (name == "keycap" || name == "keycap_front") {
+    // Two segments a quarter round stay within a third of a pixel of the
+    // round edge below 64 pixels; the swarm's keys span 30 to 50.
+    sp->coarse = std::make_shared<Mesh>(
+        make_rounded_box(Vec3(1), 0.12f, 2, name == "keycap" ? Vec3(0) : Vec3(0, 0, 1)));
+    sp->coarse_below_pixels = 64;
+  }
   c.by_name[std::string(name)] = sp;
   c.names[sp.get()] = std::string(name);
   return sp;
@@ -57,6 +64,11 @@ std::string mesh_asset_name(const Mesh* m) {
   auto& c = meshes();
   auto it = c.names.find(m);
   return it != c.names.end() ? it->second : std::string();
+}
+
+void forget_mesh_assets() {
+  meshes().by_name.clear();
+  meshes().names.clear();
 }
 
 Json Codec<std::shared_ptr<Mesh>>::to_json(const std::shared_ptr<Mesh>& m) {

@@ -13,6 +13,8 @@ namespace kc {
 // Primitive meshes by name: cube, quad, plane, sphere, cylinder, capsule, keycap.
 std::shared_ptr<Mesh> primitive_mesh(std::string_view name);
 std::string mesh_asset_name(const Mesh* m);
+// Drops the cached primitives (meshes still in use stay alive).
+void forget_mesh_assets();
 
 template <>
 struct Codec<std::shared_ptr<Mesh>> {

@@ -119,7 +119,9 @@ std::optional<std::vector<std::uint8_t>> DataFolder::read_all(std::string_view n
   return out;
 }
 
-bool DataFolder::write_all(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error) {
+bool DataFolder::write_all(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error,
+                           Durability durability) {
+  const bool durable = durability == Durability::durable;
   auto target = path_of(name);
   if (!target) {
     if (error) *error = "refused unsafe file name \"" + std::string(name) + "\"";
@@ -134,7 +136,7 @@ bool DataFolder::write_all(std::string_view name, std::span<const std::uint8_t> 
   }
   std::string why;
   if (!write_fully(fd, bytes)) why = errno_text("cannot write", temp);
-  else if (::fsync(fd) != 0) why = errno_text("cannot flush", temp);
+  else if (durable && ::fsync(fd) != 0) why = errno_text("cannot flush", temp);
   if (::close(fd) != 0 && why.empty()) why = errno_text("cannot close", temp);
   if (why.empty() && ::rename(temp.c_str(), target->c_str()) != 0) why = errno_text("cannot rename", temp);
   if (!why.empty()) {
@@ -143,11 +145,30 @@ bool DataFolder::write_all(std::string_view name, std::span<const std::uint8_t> 
     return false;
   }
   // The rename is durable only once the folder itself is flushed.
-  if (!fsync_folder(root_)) {
+  if (durable && !fsync_folder(root_)) {
     if (error) *error = errno_text("cannot flush folder", root_);
     return false;
   }
   return true;
+}
+
+bool DataFolder::flush(std::string_view name, std::string* error) {
+  auto target = path_of(name);
+  if (!target) {
+    if (error) *error = "refused unsafe file name \"" + std::string(name) + "\"";
+    return false;
+  }
+  const int fd = ::open(target->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = errno_text("cannot open", *target);
+    return false;
+  }
+  std::string why;
+  if (::fsync(fd) != 0) why = errno_text("cannot flush", *target);
+  ::close(fd);
+  if (why.empty() && !fsync_folder(root_)) why = errno_text("cannot flush folder", root_);
+  if (!why.empty() && error) *error = why;
+  return why.empty();
 }
 
 bool DataFolder::remove(std::string_view name) {

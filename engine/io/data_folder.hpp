@@ -35,9 +35,16 @@ class DataFolder {
   bool exists(std::string_view name) const;
   std::optional<std::vector<std::uint8_t>> read_all(std::string_view name,
                                                     std::uintmax_t max_bytes = kDefaultMaxReadBytes) const;
-  // Writes NAME.tmp, flushes it, renames it over NAME and flushes the folder:
-  // readers and survivors of a crash see the old or the new content, whole.
-  bool write_all(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error);
+  // How far a write has gone when it returns. Both write NAME.tmp and rename
+  // it over NAME, so readers and a killed process see the old or the new
+  // content, whole. `durable` also flushes the file and the folder to the
+  // disk (survives a power loss); `replaced` leaves that to a later flush(),
+  // for files rewritten many times a minute.
+  enum class Durability { durable, replaced };
+  bool write_all(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error,
+                 Durability durability = Durability::durable);
+  // Flushes NAME and the folder to the disk (after a `replaced` write).
+  bool flush(std::string_view name, std::string* error);
   // True when a file of that name was removed.
   bool remove(std::string_view name);
   std::optional<std::uintmax_t> size(std::string_view name) const;

@@ -157,4 +157,25 @@ bool png_read_size(std::span<const std::uint8_t> bytes, int& w, int& h) {
   return true;
 }
 
+bool png_chunks_intact(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return false;
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+  };
+  std::size_t at = 8;
+  while (bytes.size() - at >= 12) {
+    const std::uint32_t length = be32(at);
+    if (length > bytes.size() - at - 12) return false;
+    // The checksum covers the chunk's type and data.
+    const std::uint8_t* typed = bytes.data() + at + 4;
+    const auto crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), typed, length + 4));
+    if (crc != be32(at + 8 + length)) return false;
+    if (std::memcmp(typed, "IEND", 4) == 0) return at + 12 + length == bytes.size();
+    at += 12 + std::size_t{length};
+  }
+  return false;
+}
+
 }  // namespace kc

@@ -55,4 +55,9 @@ std::vector<std::uint8_t> png_encode(const PngImage& image, const PngEncodeOptio
 // Reads only the header; false when it is not a valid PNG header.
 bool png_read_size(std::span<const std::uint8_t> bytes, int& w, int& h);
 
+// Walks the file's chunks without decompressing them: true when every chunk
+// fits, its checksum matches and IEND ends the file. Catches truncated
+// and damaged files at a small fraction of a decode's cost.
+bool png_chunks_intact(std::span<const std::uint8_t> bytes);
+
 }  // namespace kc

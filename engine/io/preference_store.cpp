@@ -3,9 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace kc {
 namespace {
@@ -28,6 +32,9 @@ constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
 
 constexpr const char* kSelectAll = "SELECT key, value FROM preferences";
 
+// SQLite's own automatic checkpoint size: about 4 MB of log.
+constexpr int kFoldFrames = 1000;
+
 int clamp_to_int(sqlite3_int64 v) {
   return static_cast<int>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max()));
@@ -39,6 +46,67 @@ int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 }  // namespace
 
+// Folds the write-ahead log into the store file on a connection and thread
+// of its own. A checkpoint flushes the log and the file to the disk, which
+// can stall for milliseconds; the game's commits only append to the log
+// (a kill at any moment keeps every commit) and never wait for this.
+// After a complete fold the next commit starts the log afresh, and SQLite
+// flushes the new log's header inside that commit (a few milliseconds), so
+// folds are asked for only where that does not show: when the engine
+// changes scenes, and when the log has grown past kFoldFrames pages.
+class PreferenceStore::Checkpointer {
+ public:
+  explicit Checkpointer(std::string file) : file_(std::move(file)), thread_([this] { run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void request() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return;  // the owner's connection still checkpoints when it closes
+    }
+    sqlite3_busy_timeout(db, 1000);
+    // A connection that has read nothing has not opened the log yet, and a
+    // checkpoint through it silently does nothing: the log would then grow
+    // for as long as the game runs.
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return wanted_ || stop_; });
+      if (stop_) break;
+      wanted_ = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+      if (wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) break;
+    }
+    lock.unlock();
+    sqlite3_close_v2(db);
+  }
+
+  std::string file_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool wanted_ = false, stop_ = false;
+  std::thread thread_;  // last: starts once the rest is ready
+};
+
+PreferenceStore::PreferenceStore() = default;
 PreferenceStore::~PreferenceStore() { close(); }
 
 bool PreferenceStore::open(const std::filesystem::path& db_file, std::string* error) {
@@ -73,12 +141,28 @@ bool PreferenceStore::open(const std::filesystem::path& db_file, std::string* er
     values_.clear();
     return false;
   }
+  // No checkpoints inside commits: the worker does them.
+  checkpointer_ = std::make_unique<Checkpointer>(file);
+  sqlite3_wal_hook(
+      db_,
+      [](void* worker, sqlite3*, const char*, int log_pages) {
+        if (log_pages >= kFoldFrames) static_cast<Checkpointer*>(worker)->request();
+        return SQLITE_OK;
+      },
+      checkpointer_.get());
   return true;
+}
+
+void PreferenceStore::request_checkpoint() {
+  if (checkpointer_) checkpointer_->request();
 }
 
 void PreferenceStore::close() {
   if (!db_) return;
   if (!pending_.empty()) commit();
+  // The worker goes first, so closing the last connection checkpoints.
+  sqlite3_wal_hook(db_, nullptr, nullptr);
+  checkpointer_.reset();
   sqlite3_finalize(upsert_);
   sqlite3_finalize(delete_);
   upsert_ = delete_ = nullptr;

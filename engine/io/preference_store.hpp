@@ -8,6 +8,7 @@
 // keeps the file consistent whatever the moment of the kill.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ class PreferenceStore {
     std::string string_value;
   };
 
-  PreferenceStore() = default;
+  PreferenceStore();
   ~PreferenceStore();  // commits what is pending, then closes
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -55,6 +56,12 @@ class PreferenceStore {
   bool commit();
   bool has_pending() const { return !pending_.empty(); }
 
+  // Asks for the write-ahead log to be folded into the store file (the
+  // engine asks when it changes scenes). That work (and its disk flushes)
+  // runs on a worker thread of the store's own, never inside a frame's
+  // commit; commits ask for it by themselves once the log is large.
+  void request_checkpoint();
+
  private:
   using Value = std::variant<int, std::string>;
 
@@ -64,6 +71,8 @@ class PreferenceStore {
   bool write_pending(std::string* error);
   std::string last_error() const;
 
+  class Checkpointer;
+  std::unique_ptr<Checkpointer> checkpointer_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;

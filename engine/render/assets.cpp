@@ -1,5 +1,6 @@
 #include "engine/render/assets.hpp"
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 
@@ -26,11 +27,22 @@ std::shared_ptr<Texture> load_texture_asset(std::string_view name) {
   auto path = find_asset(name);
   if (!path) return nullptr;
   std::ifstream in(*path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  PngDecodeResult r = png_decode(bytes);
-  if (!r.ok) return nullptr;
-  auto tex = Texture::make(r.image.width, r.image.height, true);
-  tex->from_rgba_top_first(r.image.rgba, r.image.width, r.image.height);
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>((std::istreambuf_iterator<char>(in)),
+                                                           std::istreambuf_iterator<char>());
+  int w = 0, h = 0;
+  const PngLimits limits;
+  if (!png_chunks_intact(*bytes) || !png_read_size(*bytes, w, h) || w > limits.max_width || h > limits.max_height)
+    return nullptr;
+  // Decoded when first shown or read: a level names dozens of faces and
+  // shows a few of them at a time.
+  auto tex = Texture::make_deferred(w, h, true, [bytes, file = std::string(name)](Texture& t) {
+    PngDecodeResult r = png_decode(*bytes);
+    if (!r.ok) {
+      std::fprintf(stderr, "texture %s: %s, drawn blank\n", file.c_str(), r.error.c_str());
+      return false;
+    }
+    return t.from_rgba_top_first(r.image.rgba, r.image.width, r.image.height);
+  });
   tex->apply();
   c.by_name[std::string(name)] = tex;
   c.names[tex.get()] = std::string(name);

@@ -86,6 +86,9 @@ void RenderModule::draw(Engine& engine, Scene& scene, bool needed) {
   const Screen& s = engine.screen();
   if (!ensure_offscreen(s.width, s.height)) return;
   render_frame(engine, scene, RenderSurface::of(*offscreen_));
+  // A window's swap hands over a complete picture; off screen the frame ends
+  // the same way, so nothing of it spills into the next frame's time.
+  glFinish();
 }
 
 bool RenderModule::capture(Engine& engine, Scene& scene, std::vector<std::uint8_t>& rgba, int& width, int& height,
@@ -124,6 +127,7 @@ void RenderModule::render_frame(Engine& engine, Scene& scene, const RenderSurfac
   stats_.cameras += static_cast<int>(views_.size());
   stats_.draw_calls += renderer_.last_stats().draw_calls;
   stats_.instances += renderer_.last_stats().instances;
+  stats_.coarse += renderer_.last_stats().coarse;
   stats_.ui_quads = static_cast<int>(ui_.quads().size());
   prune();
 }
@@ -142,6 +146,7 @@ void RenderModule::render_targets() {
     ++stats_.cameras;
     stats_.draw_calls += renderer_.last_stats().draw_calls;
     stats_.instances += renderer_.last_stats().instances;
+    stats_.coarse += renderer_.last_stats().coarse;
     // Back into the texture's pixels (bottom row first), so game code can
     // read them and materials showing the texture get the new picture.
     if (rt->read_pixels_into(readback_) && tex.set_pixels(readback_)) tex.apply();

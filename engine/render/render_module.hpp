@@ -30,6 +30,7 @@ struct FrameStats {
   int cameras = 0;
   int draw_calls = 0;
   int instances = 0;
+  int coarse = 0;
   int ui_quads = 0;
 };
 

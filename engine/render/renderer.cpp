@@ -101,6 +101,16 @@ struct Frustum {
   }
 };
 
+float max_component(const Vec3& v) { return std::max({v.x, v.y, v.z}); }
+
+// How many pixels a length spans at a view depth; a perspective camera
+// counts anything at or behind the eye as large.
+float on_screen_pixels(const CameraView& camera, int viewport_height, float length, float depth) {
+  if (camera.orthographic) return camera.orthographic_size > 0 ? length / (2 * camera.orthographic_size) * viewport_height : 1e9f;
+  const float view_height = 2 * depth * std::tan(camera.field_of_view * 0.5f * kDeg2Rad);
+  return view_height > 1e-6f ? length / view_height * viewport_height : 1e9f;
+}
+
 float max_scale(const Mat4& m) {
   return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                              glm::dot(Vec3(m[2]), Vec3(m[2]))}));
@@ -177,7 +187,7 @@ void Renderer::render_camera(const RenderScene& scene, const CameraView& camera,
     case ClearMode::nothing:
       break;
   }
-  draw_items(scene, camera, view, view_proj);
+  draw_items(scene, camera, view, view_proj, rect.height);
   if (dof) {
     glScissor(visible.x, visible.y, visible.width, visible.height);
     dof_.finish(surface.framebuffer, rect, camera, empty_vao_);
@@ -277,7 +287,8 @@ int count_lights(const RenderScene& scene, LightType type) {
 }
 }  // namespace
 
-void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, const Mat4& view, const Mat4& view_proj) {
+void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, const Mat4& view, const Mat4& view_proj,
+                          int viewport_height) {
   opaque_.clear();
   transparent_.clear();
   directional_count_ = count_lights(scene, LightType::directional);
@@ -295,7 +306,14 @@ void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, co
       continue;
     }
     const float depth = (view * Vec4(center, 1)).z;
-    (item.material->is_transparent() ? transparent_ : opaque_).push_back({&item, depth});
+    Mesh* mesh = item.mesh;
+    if (mesh->coarse && on_screen_pixels(camera, viewport_height, 2 * max_component(b.extents) * max_scale(item.model),
+                                         depth) < mesh->coarse_below_pixels)
+    {
+      mesh = mesh->coarse.get();
+      ++stats_.coarse;
+    }
+    (item.material->is_transparent() ? transparent_ : opaque_).push_back({&item, depth, mesh});
   }
   // Opaque: grouped by state, texture and mesh so equal ones become one draw.
   std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
@@ -305,7 +323,7 @@ void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, co
     if (is_lit(ma.kind()) != is_lit(mb.kind())) return is_lit(ma.kind());
     if (ma.cull != mb.cull) return ma.cull < mb.cull;
     if (ma.main_texture.get() != mb.main_texture.get()) return ma.main_texture.get() < mb.main_texture.get();
-    if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.depth < b.depth;  // front to back within a run
   });
   std::stable_sort(transparent_.begin(), transparent_.end(), [](const Visible& a, const Visible& b) {
@@ -334,7 +352,7 @@ void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, co
   auto same_run = [](const Visible& a, const Visible& b) {
     const Material& ma = *a.item->material;
     const Material& mb = *b.item->material;
-    return a.item->mesh == b.item->mesh && ma.main_texture.get() == mb.main_texture.get() &&
+    return a.mesh == b.mesh && ma.main_texture.get() == mb.main_texture.get() &&
            is_lit(ma.kind()) == is_lit(mb.kind()) && ma.cull == mb.cull && ma.blend == mb.blend &&
            ma.depth_write == mb.depth_write && ma.render_queue == mb.render_queue;
   };
@@ -371,7 +389,7 @@ void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, co
 }
 
 void Renderer::draw_run(const Visible* first, int count, int instance_base) {
-  Mesh* mesh = first->item->mesh;
+  Mesh* mesh = first->mesh;
   if (!bind_mesh_for_draw(*mesh)) return;
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   const GLsizei stride = sizeof(Instance);
@@ -393,11 +411,19 @@ void Renderer::draw_screen(const ScreenDrawList& screen, const RenderSurface& su
     std::uint8_t r, g, b, a;
   };
   static_assert(sizeof(Vertex) == 20);
-  const auto& quads = screen.quads();
+  // A quad of no opacity (a faded-out panel, a hidden fade cover) leaves
+  // every pixel as it was under this blend, yet would cost a full pass of
+  // the software rasteriser: it is left out.
+  std::vector<const ScreenQuad*> quads;
+  quads.reserve(screen.quads().size());
+  for (const ScreenQuad& q : screen.quads())
+    if (q.color.a > 0.0f) quads.push_back(&q);
+  if (quads.empty()) return;
   std::vector<Vertex> verts;
   verts.reserve(quads.size() * 6);
   auto byte = [](float f) { return static_cast<std::uint8_t>(clamp01(f) * 255.0f + 0.5f); };
-  for (const ScreenQuad& q : quads) {
+  for (const ScreenQuad* quad : quads) {
+    const ScreenQuad& q = *quad;
     const Vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
     const std::uint8_t r = byte(q.color.r), g = byte(q.color.g), b = byte(q.color.b), a = byte(q.color.a);
     for (int k : {0, 1, 2, 0, 2, 3}) verts.push_back({q.corners[k].x, q.corners[k].y, uvs[k].x, uvs[k].y, r, g, b, a});
@@ -420,8 +446,8 @@ void Renderer::draw_screen(const ScreenDrawList& screen, const RenderSurface& su
   std::size_t i = 0;
   while (i < quads.size()) {
     std::size_t j = i + 1;
-    while (j < quads.size() && quads[j].texture == quads[i].texture) ++j;
-    Texture* t = quads[i].texture ? quads[i].texture : white_.get();
+    while (j < quads.size() && quads[j]->texture == quads[i]->texture) ++j;
+    Texture* t = quads[i]->texture ? quads[i]->texture : white_.get();
     const unsigned id = t->gpu_texture();
     glBindTexture(GL_TEXTURE_2D, id ? id : white_->gpu_texture());
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((j - i) * 6));

@@ -31,6 +31,7 @@ struct RenderStats {
   int draw_calls = 0;
   int instances = 0;
   int culled = 0;
+  int coarse = 0;  // instances drawn with their mesh's coarse stand-in
 };
 
 class Renderer {
@@ -64,10 +65,12 @@ class Renderer {
   struct Visible {
     const DrawItem* item;
     float depth;  // view depth of the bounds' centre
+    Mesh* mesh;   // the item's mesh or its coarse stand-in
   };
 
   void render_camera(const RenderScene& scene, const CameraView& camera, const RenderSurface& surface);
-  void draw_items(const RenderScene& scene, const CameraView& camera, const Mat4& view, const Mat4& view_proj);
+  void draw_items(const RenderScene& scene, const CameraView& camera, const Mat4& view, const Mat4& view_proj,
+                  int viewport_height);
   void draw_run(const Visible* first, int count, int instance_base);
   void draw_sky(const CameraView& camera, float aspect);
   void set_mesh_uniforms(ShaderProgram& p, bool lit, const RenderScene& scene, const Mat4& view, const Mat4& view_proj);

@@ -25,7 +25,29 @@ Texture::Texture(int width, int height, bool mipmaps) : mipmaps_(mipmaps) {
 
 Texture::~Texture() { release_gpu(); }
 
+std::shared_ptr<Texture> Texture::make_deferred(int width, int height, bool mipmaps,
+                                                std::function<bool(Texture&)> source) {
+  auto t = std::make_shared<Texture>(1, 1, mipmaps);
+  t->width_ = std::max(1, width);
+  t->height_ = std::max(1, height);
+  t->source_ = std::move(source);
+  t->mark_dirty(0, 0, t->width_, t->height_);
+  return t;
+}
+
+void Texture::run_source() const {
+  // Textures are made non-const (make / make_deferred); only the pixels'
+  // first making happens behind a const reader.
+  auto& self = const_cast<Texture&>(*this);
+  auto source = std::move(self.source_);
+  self.source_ = nullptr;
+  self.pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{});
+  if (source && !source(self)) std::fill(self.pixels_.begin(), self.pixels_.end(), Color32{});
+  self.mark_dirty(0, 0, width_, height_);
+}
+
 std::shared_ptr<Texture> Texture::clone() const {
+  make_pixels();
   auto out = std::make_shared<Texture>(width_, height_, mipmaps_);
   out->filter_ = filter_;
   out->wrap_ = wrap_;
@@ -46,6 +68,7 @@ void Texture::set_wrap(WrapMode w) {
 }
 
 void Texture::resize(int width, int height) {
+  source_ = nullptr;  // the new pixels are transparent black, nothing to make
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{});
@@ -53,6 +76,7 @@ void Texture::resize(int width, int height) {
 }
 
 Color32 Texture::pixel(int x, int y) const {
+  make_pixels();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   return pixels_[static_cast<std::size_t>(y) * width_ + x];
@@ -60,11 +84,13 @@ Color32 Texture::pixel(int x, int y) const {
 
 void Texture::set_pixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  make_pixels();
   pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
   mark_dirty(x, y, 1, 1);
 }
 
 bool Texture::set_pixels(std::span<const Color32> pixels) {
+  make_pixels();
   if (pixels.size() != pixels_.size()) return false;
   std::copy(pixels.begin(), pixels.end(), pixels_.begin());
   mark_dirty(0, 0, width_, height_);
@@ -72,12 +98,14 @@ bool Texture::set_pixels(std::span<const Color32> pixels) {
 }
 
 void Texture::fill(Color32 c) {
+  make_pixels();
   std::fill(pixels_.begin(), pixels_.end(), c);
   mark_dirty(0, 0, width_, height_);
 }
 
 std::vector<Color32> Texture::get_block(int x, int y, int w, int h) const {
   if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return {};
+  make_pixels();
   std::vector<Color32> out(static_cast<std::size_t>(w) * h);
   for (int row = 0; row < h; ++row) {
     const Color32* src = &pixels_[static_cast<std::size_t>(y + row) * width_ + x];
@@ -89,6 +117,7 @@ std::vector<Color32> Texture::get_block(int x, int y, int w, int h) const {
 bool Texture::set_block(int x, int y, int w, int h, std::span<const Color32> pixels) {
   if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
   if (pixels.size() != static_cast<std::size_t>(w) * h) return false;
+  make_pixels();
   for (int row = 0; row < h; ++row) {
     const Color32* src = pixels.data() + static_cast<std::ptrdiff_t>(row) * w;
     std::copy(src, src + w, pixels_.begin() + static_cast<std::ptrdiff_t>(y + row) * width_ + x);
@@ -114,7 +143,8 @@ bool Texture::from_rgba_top_first(std::span<const std::uint8_t> rgba, int width,
   if (width <= 0 || height <= 0) return false;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
   if (rgba.size() < row_bytes * height) return false;
-  if (width != width_ || height != height_) resize(width, height);
+  // Every pixel is replaced: a picture not made yet need not be.
+  if (source_ || width != width_ || height != height_) resize(width, height);
   for (int row = 0; row < height; ++row) {
     const std::uint8_t* src = rgba.data() + row_bytes * (height - 1 - row);
     std::memcpy(&pixels_[static_cast<std::size_t>(row) * width], src, row_bytes);
@@ -124,6 +154,7 @@ bool Texture::from_rgba_top_first(std::span<const std::uint8_t> rgba, int width,
 }
 
 std::vector<std::uint8_t> Texture::to_rgba_top_first() const {
+  make_pixels();
   const std::size_t row_bytes = static_cast<std::size_t>(width_) * 4;
   std::vector<std::uint8_t> out(row_bytes * height_);
   for (int row = 0; row < height_; ++row)
@@ -165,6 +196,7 @@ unsigned Texture::gpu_texture() {
     mip_pending_ = mipmaps_;
     mark_dirty(0, 0, width_, height_);
   }
+  make_pixels();
   if (pending_) upload();
   if (sampler_dirty_) apply_sampler_state();
   return gl_id_;

@@ -5,6 +5,7 @@
 // lazily: apply() marks the pixels for upload, the renderer uploads (and
 // builds the mipmap chain) the next time the texture is drawn.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -35,6 +36,13 @@ class Texture {
   static std::shared_ptr<Texture> make(int width, int height, bool mipmaps = true) {
     return std::make_shared<Texture>(width, height, mipmaps);
   }
+  // A texture of a known size whose pixels `source` makes the first time
+  // anything reads, edits, copies or draws them: pictures a scene may never
+  // show cost nothing until shown. When `source` fails they stay transparent.
+  static std::shared_ptr<Texture> make_deferred(int width, int height, bool mipmaps,
+                                                std::function<bool(Texture&)> source);
+  bool pixels_made() const { return !source_; }
+
   // A new texture with the same pixels and settings (its own GPU copy).
   std::shared_ptr<Texture> clone() const;
 
@@ -57,7 +65,10 @@ class Texture {
   void set_pixel_color(int x, int y, const Color& c) { set_pixel(x, y, to_color32(c)); }
 
   // All pixels, row 0 at the bottom.
-  const std::vector<Color32>& pixels() const { return pixels_; }
+  const std::vector<Color32>& pixels() const {
+    make_pixels();
+    return pixels_;
+  }
   bool set_pixels(std::span<const Color32> pixels);  // false if the count differs
   void fill(Color32 c);
 
@@ -87,6 +98,10 @@ class Texture {
   void release_gpu();
 
  private:
+  void make_pixels() const {
+    if (source_) [[unlikely]] run_source();
+  }
+  void run_source() const;
   void mark_dirty(int x, int y, int w, int h);
   void upload();
   void apply_sampler_state();
@@ -96,6 +111,7 @@ class Texture {
   FilterMode filter_ = FilterMode::bilinear;
   WrapMode wrap_ = WrapMode::repeat;
   std::vector<Color32> pixels_;
+  mutable std::function<bool(Texture&)> source_;  // pixels not made yet
 
   // Region changed since the last upload (inclusive-exclusive); empty when x1 <= x0.
   int dirty_x0_ = 0, dirty_y0_ = 0, dirty_x1_ = 0, dirty_y1_ = 0;

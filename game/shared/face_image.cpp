@@ -43,7 +43,7 @@ std::shared_ptr<Texture> read_png_texture(std::string_view name, const PngLimits
   return t;
 }
 
-bool write_png_texture(std::string_view name, const Texture& texture) {
+bool write_png_texture(std::string_view name, const Texture& texture, DataFolder::Durability durability) {
   PngImage img;
   img.width = texture.width();
   img.height = texture.height();
@@ -54,7 +54,7 @@ bool write_png_texture(std::string_view name, const Texture& texture) {
     return false;
   }
   std::string err;
-  if (!files().write_all(name, png, &err)) {
+  if (!files().write_all(name, png, &err, durability)) {
     std::fprintf(stderr, "image %.*s: not saved: %s\n", static_cast<int>(name.size()), name.data(), err.c_str());
     return false;
   }

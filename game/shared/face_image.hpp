@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/io/data_folder.hpp"
 #include "engine/io/png_codec.hpp"
 #include "engine/render/texture.hpp"
 
@@ -21,6 +22,9 @@ std::shared_ptr<Texture> read_png_texture(std::string_view name, const PngLimits
 // A painted key face (at the picture's own size), or null: the caller keeps the stock face.
 std::shared_ptr<Texture> load_painted_face(std::string_view name);
 // Encodes and atomically replaces the file; false (old file kept) on failure.
-bool write_png_texture(std::string_view name, const Texture& texture);
+// `durability` as DataFolder::write_all: `replaced` for saves that repeat
+// often and are flushed later.
+bool write_png_texture(std::string_view name, const Texture& texture,
+                       DataFolder::Durability durability = DataFolder::Durability::durable);
 
 }  // namespace kc::game

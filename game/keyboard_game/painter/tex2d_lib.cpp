@@ -1,6 +1,7 @@
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
 
 #include <chrono>
+#include <cstdio>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
@@ -111,6 +112,7 @@ Routine Tex2D_Lib::Do_Save_Action() {
   // A save that did not reach the disk is not a save: the key stays paintable
   // and nothing tells the player it was saved.
   const bool saved = map_tex_2d && write_png_texture(img_name, *map_tex_2d);
+  if (saved) stroke_save_unflushed_ = false;  // that write was flushed
   save_result_ = saved ? 1 : -1;
   if (saved) {
     if (auto* c = object().get_component<Collider>()) c->set_enabled(false);
@@ -124,11 +126,26 @@ Routine Tex2D_Lib::Do_Save_Action() {
 
 bool Tex2D_Lib::Auto_Save() {
   if (!map_tex_2d || img_name.empty()) return false;
-  if (!write_png_texture(img_name, *map_tex_2d)) return false;
+  // Replaced atomically (a kill keeps the old face or this one, whole), but
+  // not flushed to the disk on every stroke: Save and leaving the scene do that.
+  if (!write_png_texture(img_name, *map_tex_2d, DataFolder::Durability::replaced)) return false;
+  stroke_save_unflushed_ = true;
   prefs().set_string(progress_key::count_back_time, count_back_time_value(std::chrono::system_clock::now()));
-  // Dropped undo copies and faces are freed by now; hand the memory back once per stroke.
-  collect_unused_memory();
   return true;
+}
+
+void Tex2D_Lib::flush_stroke_saves() {
+  if (!stroke_save_unflushed_) return;
+  stroke_save_unflushed_ = false;
+  std::string err;
+  if (files().exists(img_name) && !files().flush(img_name, &err))
+    std::fprintf(stderr, "image %s: not flushed: %s\n", img_name.c_str(), err.c_str());
+}
+
+void Tex2D_Lib::on_destroy() {
+  flush_stroke_saves();
+  // Undo copies and faces are freed with the scene; hand the memory back once.
+  collect_unused_memory();
 }
 
 KC_REFLECT(Tex2D_Lib) {

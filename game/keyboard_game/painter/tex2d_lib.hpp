@@ -25,6 +25,8 @@ class Tex2D_Lib : public Behaviour {
   std::shared_ptr<Texture> temp_tx2;
 
   void start() override;
+  // Leaving the scene makes the last stroke's save durable.
+  void on_destroy() override;
 
   void Recolor(Color clr);
   void Save_Action();
@@ -49,6 +51,9 @@ class Tex2D_Lib : public Behaviour {
   int ensure_type() const;
   void settle_ensure();
   Routine wait_for_answer();
+  void flush_stroke_saves();
+
+  bool stroke_save_unflushed_ = false;
   int save_result_ = 0;
 };
 

@@ -214,7 +214,8 @@ TEST(PngCodec, DamagedInputIsRefusedWithAReason) {
   Bytes trailing = good;
   trailing.push_back(0);
 
-  struct Case { std::string name; Bytes bytes; };
+  // chunks_intact: whether the chunk walk alone (no decompression) passes it.
+  struct Case { std::string name; Bytes bytes; bool chunks_intact = false; };
   std::vector<Case> cases = {
       {"empty", {}},
       {"signature only", signature()},
@@ -223,12 +224,14 @@ TEST(PngCodec, DamagedInputIsRefusedWithAReason) {
       {"data after the end chunk", trailing},
       {"bad header CRC", handmade(4, 4, zlib_compress(Bytes(4 * 17)), false)},
       {"pixel data byte flipped", flipped(good.size() / 2)},
-      {"pixel data too short for the header", handmade(4, 4, zlib_compress(Bytes(20)))},
+      {"pixel data too short for the header", handmade(4, 4, zlib_compress(Bytes(20))), true},
       {"half the file", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
   };
   for (std::size_t n : {1, 2, 3, 4, 8, 12, 13, 16, 20}) cases.push_back({"cut by " + std::to_string(n), cut(n)});
+  EXPECT_TRUE(kc::png_chunks_intact(good));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_EQ(kc::png_chunks_intact(c.bytes), c.chunks_intact);
     auto r = kc::png_decode(c.bytes);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.image.rgba.empty());

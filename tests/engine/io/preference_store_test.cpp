@@ -131,6 +131,56 @@ TEST_F(PreferenceStoreTest, WritesReachTheFileOnlyAtCommit) {
   EXPECT_FALSE(store.has_key("brief"));
 }
 
+// While the store stays open its log is folded back into the store file
+// (off the frame, on the store's worker), so the file alone, without its
+// log, comes to hold the commits, and the log stops growing.
+TEST_F(PreferenceStoreTest, LogIsFoldedIntoTheFileWhileOpen) {
+  const auto file_alone = [&] {
+    // A copy of the store file without its log: what a checkpoint wrote.
+    const auto copy = dir / "alone.db";
+    std::filesystem::copy_file(db_file(), copy, std::filesystem::copy_options::overwrite_existing);
+    RawDb raw(copy);
+    return raw.has("frame_299");
+  };
+  for (int frame = 0; frame < 300; ++frame) {
+    store.set_int("frame_" + std::to_string(frame), frame);
+    store.commit();
+  }
+  store.request_checkpoint();
+  auto wait_folded = [&] {
+    bool folded = false;
+    for (int i = 0; i < 100 && !(folded = file_alone()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return folded;
+  };
+  EXPECT_TRUE(wait_folded()) << "the log was never folded into the store file";
+  // Once folded, new commits reuse the log from its start.
+  const auto log = std::filesystem::path(db_file().string() + "-wal");
+  const auto log_size = std::filesystem::file_size(log);
+  for (int frame = 0; frame < 100; ++frame) {
+    store.set_int("again", frame);
+    store.commit();
+  }
+  EXPECT_LE(std::filesystem::file_size(log), log_size);
+
+  // Unasked, a log grown large is folded too (each frame here dirties a page
+  // or more, so 1500 frames are past any size worth keeping in the log).
+  const std::string padding(3000, 'p');
+  for (int frame = 300; frame < 1800; ++frame) {
+    store.set_string("frame_" + std::to_string(frame % 300 + 300), padding + std::to_string(frame));
+    store.set_int("frame_299", frame);
+    store.commit();
+  }
+  const auto holds_last = [&] {
+    const auto copy = dir / "alone.db";
+    std::filesystem::copy_file(db_file(), copy, std::filesystem::copy_options::overwrite_existing);
+    RawDb raw(copy);
+    return raw.has("frame_599");
+  };
+  bool folded = false;
+  for (int i = 0; i < 100 && !(folded = holds_last()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(folded) << "a large log was never folded";
+}
+
 TEST_F(PreferenceStoreTest, ClosingCommitsWhatIsPending) {
   store.set_int("now_key_num", 17);
   store.close();

@@ -1,3 +1,4 @@
+#include "engine/geometry/mesh_assets.hpp"
 #include "engine/render/text_layout.hpp"
 #include "tests/engine/render/render_test_fixture.hpp"
 
@@ -90,6 +91,59 @@ TEST_F(RenderTest, RepeatedMeshesAreInstancedAndOffScreenOnesCulled) {
   }
   EXPECT_GT(reds, 200);
   EXPECT_GT(blues, 200);
+}
+
+// A keycap far enough to span few pixels is drawn with its coarse stand-in,
+// under either kind of camera; a near one, or one whose mesh was edited
+// since, with its own triangles. Both pictures of a far key look the same.
+TEST_F(RenderTest, SmallKeysDrawTheirCoarseShape) {
+  const auto keycap = primitive_mesh("keycap");
+  Mesh edited = *keycap;
+  edited.coarse = keycap->coarse;
+  edited.coarse_below_pixels = keycap->coarse_below_pixels;
+  edited.mark_changed();
+  auto white = material(ShaderKind::lit, Color(1));
+  struct Case {
+    const char* name;
+    Mesh* mesh;
+    float distance;
+    bool orthographic;
+    int coarse;
+  };
+  const Case cases[] = {
+      {"far, perspective", keycap.get(), 8, false, 1},
+      {"near, perspective", keycap.get(), 1.2f, false, 0},
+      {"small, orthographic", primitive_mesh("keycap_front").get(), 10, true, 1},
+      {"edited mesh, far", &edited, 8, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderScene scene;
+    scene.lights.push_back({LightType::directional, Vec3(0), Vec3(0.3f, -0.5f, 1), Color(1), 1.0f});
+    scene.add(c.mesh, white.get(), glm::translate(Mat4(1), Vec3(0, 0, c.distance)));
+    CameraView cam = camera_at(Vec3(0));
+    cam.orthographic = c.orthographic;
+    cam.orthographic_size = 2;
+    const auto px = draw(128, 128, scene, {cam});
+    EXPECT_EQ(renderer_.last_stats().coarse, c.coarse);
+    EXPECT_EQ(renderer_.last_stats().instances, 1);
+    if (c.coarse == 0) continue;
+    // The same key with its fine shape forced: at most a few edge pixels differ.
+    Mesh fine = *c.mesh;
+    const auto fine_px = draw(128, 128, [&] {
+      RenderScene s = scene;
+      s.items.clear();
+      s.add(&fine, white.get(), glm::translate(Mat4(1), Vec3(0, 0, c.distance)));
+      return s;
+    }(), {cam});
+    int differing = 0, lit = 0;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+      differing += channel_distance(px[i], fine_px[i]) > 24;
+      lit += px[i].r > 0;
+    }
+    EXPECT_GT(lit, 20) << "the key is on screen";
+    EXPECT_LE(differing, lit / 10);
+  }
 }
 
 TEST_F(RenderTest, LayersOutsideTheCullingMaskAreNotDrawn) {
