@@ -115,11 +115,12 @@ struct RayHit {
   Vec2 texture_coord{0.0f};    // mesh colliders with uvs only
 };
 
-// Angular drive of a joint: a spring toward the target rotation with
-// `stiffness` (torque per radian) and `damping` (torque per radian per
-// second), at most `max_force` of torque. Gains beyond what the fixed step
-// can integrate for the driven parts are capped, so the drive stays stable;
-// zero stiffness and damping leave the joint's rotation free.
+// Angular drive of a joint toward the target rotation: `stiffness` (torque
+// per radian) over `damping` (torque per radian per second) sets how fast the
+// joint turns toward the target, as a spring-damper on a light part would;
+// the solver supplies the torque that takes, at most `max_force`, so a loaded
+// joint still comes to its target. Damping alone resists turning with at
+// most its own torque; zero stiffness and damping leave the rotation free.
 struct JointDrive {
   float stiffness = 0.0f;
   float damping = 0.0f;

@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/physics/angular_drive_row.hpp"
 #include "engine/physics/contact_tracker.hpp"
 #include "engine/physics/growing_mesh_shape.hpp"
 #include "engine/physics/triangle_mesh_shape.hpp"
@@ -105,6 +106,7 @@ struct JointRec {
   BodyId connected = 0;
   JointSettings s;
   std::unique_ptr<btGeneric6DofSpring2Constraint> c;
+  std::unique_ptr<AngularDriveRow> row;  // the drive's axes solved in the solver
   btTransform frame_a;  // in the connected body's space (world space when to_world)
   btTransform frame_b;  // in the body's space
   btQuaternion target = btQuaternion::getIdentity();
@@ -460,13 +462,15 @@ struct PhysicsWorld::Impl {
   }
 
   // --- joint drives ---
-  // Angular spring toward the target: torque k e - d w on the relative
-  // rotation, applied before the solver so the joint and gravity see it.
-  // Gains are capped by what the fixed step can integrate (k dt^2 <= I,
-  // d dt <= I, with I the inertia about the anchor along each axis),
-  // so a stiff drive on a light part stays stable rather than exploding.
-  void apply_drive(JointRec& j, float dt) {
+  // The drive is solved with the joint's own rows, not applied as a torque
+  // beforehand: a torque would have to be capped by what the fixed step can
+  // integrate for the lighter part (about a thin leg's length, next to
+  // nothing), and a leg so weakly held twists and rolls its foot. Here the
+  // solver gets the rotation error for this step and one row per axis of
+  // the driven body that a moving part can turn about.
+  void prepare_drive(JointRec& j) {
     const JointDrive& d = j.s.drive;
+    j.row->clear();
     if (!(d.stiffness > 0) && !(d.damping > 0)) return;
     BodyRec* b = body(j.body);
     BodyRec* a = j.to_world ? nullptr : body(j.connected);
@@ -474,53 +478,28 @@ struct PhysicsWorld::Impl {
     const bool b_moves = b->s.type == BodyType::Dynamic;
     const bool a_moves = a && a->s.type == BodyType::Dynamic;
     if (!b_moves && !a_moves) return;
-    const btTransform b_frame = b->rb->getWorldTransform() * j.frame_b;
+    const btMatrix3x3 b_basis = b->rb->getWorldTransform().getBasis() * j.frame_b.getBasis();
     const btMatrix3x3 a_basis =
         a ? a->rb->getWorldTransform().getBasis() * j.frame_a.getBasis() : j.frame_a.getBasis();
     btQuaternion a_rot, b_rot;
     a_basis.getRotation(a_rot);
-    b_frame.getBasis().getRotation(b_rot);
+    b_basis.getRotation(b_rot);
     btQuaternion err = (a_rot * j.target) * b_rot.inverse();
     if (err.w() < 0) err = -err;  // the short way round
     const btVector3 v(err.x(), err.y(), err.z());
     const btScalar sin_half = v.length();
     btVector3 e(0, 0, 0);
     if (sin_half > btScalar(1e-9)) e = v * (2 * std::atan2(sin_half, err.w()) / sin_half);
-    const btVector3 w = b->rb->getAngularVelocity() - (a ? a->rb->getAngularVelocity() : btVector3(0, 0, 0));
-    const btVector3 anchor = b_frame.getOrigin();
-    // Inertia about the anchor along a world axis, for one moving part.
-    auto inertia_about_anchor = [&](const btRigidBody& rb, const btVector3& axis) {
-      const btScalar inv = axis.dot(rb.getInvInertiaTensorWorld() * axis);
-      if (!(inv > 0)) return btScalar(0);
-      const btVector3 r = (rb.getCenterOfMassPosition() - anchor).cross(axis);
-      return 1 / inv + r.length2() / rb.getInvMass();
+    auto turns_about = [](const BodyRec* r, const btVector3& axis) {
+      return axis.dot(r->rb->getInvInertiaTensorWorld() * axis) > 0;
     };
-    // Per axis of the driven body, whose inertia may differ a lot between
-    // axes (a thin leg turns easily about its length).
     const btMatrix3x3& basis = (b_moves ? b : a)->rb->getWorldTransform().getBasis();
-    const btScalar k_in = std::max(d.stiffness, 0.0f), d_in = std::max(d.damping, 0.0f);
-    btVector3 impulse(0, 0, 0);
     for (int i = 0; i < 3; ++i) {
       const btVector3 axis = basis.getColumn(i);
-      btScalar inv_i = 0;
-      if (b_moves) {
-        const btScalar m = inertia_about_anchor(*b->rb, axis);
-        if (m > 0) inv_i += 1 / m;
-      }
-      if (a_moves) {
-        const btScalar m = inertia_about_anchor(*a->rb, axis);
-        if (m > 0) inv_i += 1 / m;
-      }
-      if (!(inv_i > 0)) continue;
-      const btScalar inertia = 1 / inv_i;
-      const btScalar k = std::min(k_in, inertia / (dt * dt));
-      const btScalar damp = std::min(d_in, inertia / dt);
-      impulse += axis * ((k * axis.dot(e) - damp * axis.dot(w)) * dt);
+      if ((b_moves && turns_about(b, axis)) || (a_moves && turns_about(a, axis))) j.row->add_axis(axis);
     }
-    const btScalar limit = d.max_force * dt;
-    if (std::isfinite(limit) && impulse.length() > limit) impulse *= limit / impulse.length();
-    if (b_moves) b->rb->applyTorqueImpulse(impulse);
-    if (a_moves) a->rb->applyTorqueImpulse(-impulse);
+    j.row->set_error(e);
+    j.row->set_drive(d);
   }
 
   // --- removal ---
@@ -528,6 +507,7 @@ struct PhysicsWorld::Impl {
     auto it = joints.find(id);
     if (it == joints.end()) return false;
     JointRec& j = *it->second;
+    world.removeConstraint(j.row.get());
     world.removeConstraint(j.c.get());
     for (BodyId bid : {j.body, j.connected}) {
       if (BodyRec* b = body(bid)) std::erase(b->joints, id);
@@ -1194,6 +1174,8 @@ JointId PhysicsWorld::add_joint(const JointSettings& s) {
   c.setAngularLowerLimit(blo);
   c.setAngularUpperLimit(bhi);
   impl_->world.addConstraint(&c, true);
+  j.row = std::make_unique<AngularDriveRow>(other ? *other->rb : btTypedConstraint::getFixedBody(), *b->rb);
+  impl_->world.addConstraint(j.row.get(), true);
   b->joints.push_back(j.id);
   if (other) other->joints.push_back(j.id);
   b->rb->activate(true);
@@ -1252,7 +1234,7 @@ void PhysicsWorld::step(float dt) {
     if (b->angular_damping > 0)
       b->rb->setAngularVelocity(b->rb->getAngularVelocity() / (1 + b->angular_damping * dt));
   }
-  for (auto& [id, j] : w.joints) w.apply_drive(*j, dt);
+  for (auto& [id, j] : w.joints) w.prepare_drive(*j);
   w.world.stepSimulation(dt, 0, dt);
   for (auto& [id, b] : w.bodies)
     if (b->s.type != BodyType::Static && b->rb->isActive()) w.sync_own_transforms(*b);

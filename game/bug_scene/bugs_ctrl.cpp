@@ -89,7 +89,12 @@ void Bugs_Ctrl::drive_legs(float step) {
     if (ConfigurableJoint* j = leg_ConfigurableJoints[i].get()) j->set_target_rotation(euler(eulerX[i], 0, eulerZ[i]));
     Transform* leg = transform().child(static_cast<int>(i) + 1);
     if (!leg) continue;
-    leg->set_local_scale(move_toward_fraction(leg->local_scale(), Vec3(1, legs_lengths[i], 1), f));
+    // A leg at its length is left alone: each new scale reshapes its
+    // collider, and a reshaped foot shuffles on the ground even when the
+    // change is too small to see. The glide ends on the target exactly.
+    const Vec3 want(1, legs_lengths[i], 1), now = leg->local_scale();
+    if (now == want) continue;
+    leg->set_local_scale(glm::length(want - now) < 1e-4f ? want : move_toward_fraction(now, want, f));
   }
 }
 

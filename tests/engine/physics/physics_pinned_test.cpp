@@ -23,7 +23,7 @@ namespace {
 // it is right, write the printed hash here in the same commit, saying why.
 // Accepted on x86-64 with GCC 12.2 and Bullet 3.24, built with the tree's
 // flags (no fused multiply-add, no fast-math).
-constexpr std::uint64_t kPinnedHash = 0x2a851b76be860560ull;
+constexpr std::uint64_t kPinnedHash = 0x6e12def54eb2396bull;
 constexpr int kFrames = 300;  // six seconds at 0.02 s
 
 void mix(std::uint64_t& h, const float* v, size_t n) {

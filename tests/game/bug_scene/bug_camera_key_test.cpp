@@ -166,12 +166,17 @@ TEST(BugKey, TheRootSendsTheKeyOntoTheBugsBack) {
     ++steps;
     if (key.transform().position() != mount.position() || key.transform().rotation() != mount.rotation()) ++apart;
   };
-  // Swing the selected leg so the body, and the mount with it, move.
+  // A stride of the first two legs (lift and swing forward, put down and
+  // pull back), so the body, and the mount with it, move.
   auto& ui = *s.find_instance<Bugs_UI_Ctrl>();
+  auto& bug = *s.find_instance<Bugs_Ctrl>();
   const Vec3 mount_before = mount.position();
-  for (float y : {-0.5f, 0.5f}) {
-    ui.Set_Now_Value(0, y, 1.0f);
-    for (int i = 0; i < 30; ++i) e->frame();
+  for (int leg = 0; leg < 2; ++leg) {
+    for (Vec2 pose : {Vec2(-0.5f, 0.6f), Vec2(0.5f, 1.0f)}) {
+      ui.Set_Now_Value(0, pose.x, pose.y);
+      for (int i = 0; i < 30; ++i) e->frame();
+    }
+    bug.Next_Leg_Index();
   }
   EXPECT_GT(glm::length(mount.position() - mount_before), 0.05f);
   EXPECT_GT(steps, 40);
