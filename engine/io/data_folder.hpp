@@ -35,13 +35,15 @@ class DataFolder {
   bool exists(std::string_view name) const;
   std::optional<std::vector<std::uint8_t>> read_all(std::string_view name,
                                                     std::uintmax_t max_bytes = kDefaultMaxReadBytes) const;
-  // Writes NAME.tmp, flushes it, renames it over NAME and flushes the folder:
+  // Writes a fresh NAME.<unique>.tmp, flushes it, renames it over NAME and
+  // flushes the folder (a NAME that is a link or not a plain file is refused):
   // readers and survivors of a crash see the old or the new content, whole.
   bool write_all(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error);
   // True when a file of that name was removed.
   bool remove(std::string_view name);
   std::optional<std::uintmax_t> size(std::string_view name) const;
-  // Removes the NAME.tmp files a killed process may have left.
+  // Removes the *.tmp entries a killed process may have left (links too,
+  // never what they point at).
   void remove_stale_temporaries();
 
  private:
