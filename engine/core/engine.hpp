@@ -66,6 +66,12 @@ class Engine {
   // A picture is needed this frame (a screenshot, a render into a texture).
   void request_draw() { draw_requested_ = true; }
 
+  // A short message for the player (a damaged store was replaced, say),
+  // drawn over the screen for `seconds` of game time from now.
+  void post_notice(std::string text, double seconds = 8.0);
+  // The notice to show this frame, or null.
+  const std::string* notice() const;
+
   void open_url(const std::string& url);
   const std::vector<std::string>& opened_urls() const { return opened_urls_; }
 
@@ -94,6 +100,8 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::vector<std::string> opened_urls_;
+  std::string notice_;
+  double notice_until_ = 0;
   std::string pending_scene_;
   std::string last_load_error_;
   double physics_accumulator_ = 0;
