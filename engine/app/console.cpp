@@ -14,6 +14,13 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The most frames one command runs: beyond it the command is refused, not cut short.
+constexpr double kMaxFrames = 10000000;
+
+void check_frames(double frames) {
+  if (frames > kMaxFrames) throw Console::Error("at most 10000000 frames per command");
+}
+
 std::map<std::string, Console::Handler>& extra_commands() {
   static std::map<std::string, Console::Handler> m;
   return m;
@@ -51,7 +58,7 @@ double to_number(const std::string& s, const char* what) {
 
 int to_int(const std::string& s, const char* what) {
   double d = to_number(s, what);
-  if (d != std::floor(d) || std::fabs(d) > 2147483647.0) throw Console::Error(std::string(what) + " must be a whole number");
+  if (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) throw Console::Error(std::string(what) + " must be a whole number");
   return static_cast<int>(d);
 }
 
@@ -151,15 +158,25 @@ Json Console::dispatch(const std::string& cmd, const std::vector<std::string>& a
   if (cmd == "step") {
     int n = args.empty() ? 1 : to_int(args[0], "N");
     if (n < 0) throw Error("N must be 0 or more");
+    check_frames(n);
     return run_frames(n);
   }
   if (cmd == "run") {
     need(args, 1, "run SECONDS");
     double secs = to_number(args[0], "SECONDS");
     if (secs < 0) throw Error("SECONDS must be 0 or more");
+    // With a fixed frame time the count is known before running (a stopped
+    // clock never gets there); in real time the loop below counts.
+    if (engine_.options().frame_dt > 0 && secs > 0) {
+      const double frame_dt = static_cast<double>(engine_.options().frame_dt) * engine_.time().time_scale;
+      check_frames(frame_dt > 0 ? std::ceil(secs / frame_dt - 1e-6) : HUGE_VAL);
+    }
     double end = engine_.time().time + secs - 1e-9;
-    int guard = 0;
-    while (engine_.time().time < end && guard++ < 10000000) engine_.frame();
+    int frames = 0;
+    while (engine_.time().time < end) {
+      check_frames(++frames);  // real frame times may be shorter than the estimate
+      engine_.frame();
+    }
     return run_frames(0);
   }
   if (cmd == "touch") {
@@ -184,6 +201,7 @@ Json Console::dispatch(const std::string& cmd, const std::vector<std::string>& a
     Vec2 b(to_number(args[2], "X1"), to_number(args[3], "Y1"));
     int frames = to_int(args[4], "FRAMES");
     if (frames < 1) throw Error("FRAMES must be 1 or more");
+    check_frames(frames + 2.0);
     in.feed_touch(0, TouchPhase::Began, a);
     engine_.frame();
     for (int i = 1; i <= frames; ++i) {
