@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/render/render_module.hpp"
@@ -56,6 +57,7 @@ void BM_FrameOf1000Behaviours(benchmark::State& state) {
   EngineOptions o;
   o.scene_dirs = {dir};
   Engine e(o);
+  install_scene_builder(e);
   std::string err;
   if (!e.load_scene_now("bench1000", &err)) state.SkipWithError(err.c_str());
   for (int i = 0; i < 10; ++i) e.frame();
@@ -98,6 +100,7 @@ bool start_swarm(kc::Engine& e, std::string& err) {
 void BM_LoadLevelScene(benchmark::State& state) {
   kc::EngineOptions o;
   kc::Engine e(o);
+  kc::install_scene_builder(e);
   for (auto _ : state) {
     std::string err;
     if (!e.load_scene_now("1", &err)) state.SkipWithError(err.c_str());
@@ -108,6 +111,7 @@ BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
 void BM_LevelSwarmFrame(benchmark::State& state) {
   kc::EngineOptions o;
   kc::Engine e(o);
+  kc::install_scene_builder(e);
   std::string err;
   if (!start_swarm(e, err)) state.SkipWithError(err.c_str());  // past the intro: the keys swarm
   for (auto _ : state) e.frame();
@@ -127,15 +131,14 @@ void BM_LevelSwarmDrawnFrame540x960(benchmark::State& state) {
   o.screen_height = 960;
   o.draw_every_frame = true;
   kc::Engine e(o);
-  auto render = std::make_unique<kc::RenderModule>();
+  kc::install_scene_builder(e);
   std::string err;
-  if (!render->init_headless(&err)) {
+  kc::install_ui(e);
+  kc::RenderModule* drawn = kc::install_render(e, true, &err);
+  if (!drawn) {
     state.SkipWithError(err.c_str());
     return;
   }
-  e.add_module(std::make_unique<kc::UiSystem>());
-  kc::RenderModule* drawn = render.get();
-  e.add_module(std::move(render));
   if (!start_swarm(e, err)) state.SkipWithError(err.c_str());
   for (auto _ : state) e.frame();
   state.counters["draw_calls"] = drawn->last_stats().draw_calls;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/libpng_reference.hpp"
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_module.hpp"
@@ -19,14 +20,9 @@ struct PainterRun {
   Engine e;
   RenderModule* render = nullptr;
   explicit PainterRun(bool drawing) : e(options()) {
-    e.add_module(std::make_unique<UiSystem>());
-    if (drawing) {
-      auto r = std::make_unique<RenderModule>();
-      if (r->init_headless()) {
-        render = r.get();
-        e.add_module(std::move(r));
-      }
-    }
+    install_scene_builder(e);
+    install_ui(e);
+    if (drawing) render = install_render(e, true);
     std::string err;
     e.load_scene_now("2", &err);
     for (int i = 0; i < 5; ++i) e.frame();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -67,6 +68,7 @@ void BM_SwarmStepScene(benchmark::State& state) {
   o.frame_dt = 0.02f;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
   Engine e(o);
+  install_scene_builder(e);
   std::string err;
   if (!e.load_scene_now("physics_swarm", &err)) {
     state.SkipWithError(err.c_str());

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/gl_context.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/mesh_builder.hpp"
+#include "engine/geometry/mesh_builder.hpp"
 #include "engine/render/render_target.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/text_layout.hpp"
@@ -163,15 +164,14 @@ void BM_SceneFrame100LitMeshesWithUi(benchmark::State& state) {
     std::fclose(f);
   }
   engine.scene_dirs().insert(engine.scene_dirs().begin(), dir);
-  engine.add_module(std::make_unique<kc::UiSystem>());
-  auto rm = std::make_unique<kc::RenderModule>();
-  kc::RenderModule* render = rm.get();
+  kc::install_scene_builder(engine);
+  kc::install_ui(engine);
   std::string error;
-  if (!rm->init_headless(&error)) {
+  kc::RenderModule* render = kc::install_render(engine, true, &error);
+  if (!render) {
     state.SkipWithError(error.c_str());
     return;
   }
-  engine.add_module(std::move(rm));
   if (!engine.load_scene_now("bench_level", &error)) {
     state.SkipWithError(error.c_str());
     return;

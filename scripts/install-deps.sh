@@ -6,7 +6,8 @@ PKGS=(g++ cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl1
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libspng-dev libpng-dev libsqlite3-dev libbullet-dev libglm-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-14-dev python3)  # the sanitizer build, libFuzzer, the trial scripts
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

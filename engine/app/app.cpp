@@ -1,23 +1,15 @@
 #include "engine/app/app.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 #include "engine/app/console.hpp"
+#include "engine/app/install.hpp"
+#include "engine/app/window_runner.hpp"
 
 namespace kc {
 
 namespace {
-
-std::vector<std::pair<int, ModuleInstaller>>& installers() {
-  static std::vector<std::pair<int, ModuleInstaller>> v;
-  return v;
-}
-WindowRunner& window_runner() {
-  static WindowRunner r = nullptr;
-  return r;
-}
 
 bool parse_number(const std::string& s, double& out) {
   try {
@@ -30,14 +22,6 @@ bool parse_number(const std::string& s, double& out) {
 }
 
 }  // namespace
-
-void register_module_installer(ModuleInstaller f, int order) {
-  installers().emplace_back(order, f);
-  std::stable_sort(installers().begin(), installers().end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-}
-
-void register_window_runner(WindowRunner f) { window_runner() = f; }
 
 std::string app_help() {
   return "keycube [--headless] [--console] [--data-dir DIR] [--seed N] [--fixed-dt S] [--screen WxH]\n"
@@ -115,6 +99,19 @@ bool parse_app_options(const std::vector<std::string>& args, AppOptions& o, std:
 
 namespace {
 
+// The one place the executable's engine gets its parts, in this order: scene
+// building, screen UI, drawing, sound.
+void install_engine(Engine& engine, const AppOptions& o) {
+  install_scene_builder(engine);
+  install_ui(engine);
+  std::string error;
+  if (!install_render(engine, o.headless, &error)) {
+    std::fprintf(stderr, "no headless drawing: %s\n", error.c_str());
+    std::fprintf(stderr, "an engine layer could not start; going on without it\n");
+  }
+  install_audio(engine, o.headless);
+}
+
 int run_console(Engine& engine) {
   Console console(engine);
   std::string line;
@@ -142,10 +139,6 @@ int run_app(int argc, char** argv) {
     std::fputs(app_help().c_str(), stdout);
     return 0;
   }
-  if (!o.headless && !window_runner()) {
-    std::fprintf(stderr, "this build has no window layer; use --headless\n");
-    return 1;
-  }
   EngineOptions eo;
   eo.headless = o.headless;
   eo.seed = o.seed;
@@ -160,8 +153,7 @@ int run_app(int argc, char** argv) {
   if (!o.data_dir.empty()) eo.data_dir = o.data_dir;
   else if (!o.headless) eo.data_dir = DataFolder::default_root();
   Engine engine(eo);
-  for (auto& [order, install] : installers())
-    if (!install(engine, o)) std::fprintf(stderr, "an engine layer could not start; going on without it\n");
+  install_engine(engine, o);
   if (o.console) return run_console(engine);
   if (o.headless) {
     std::string err;
@@ -173,7 +165,7 @@ int run_app(int argc, char** argv) {
     while (engine.time().time < end) engine.frame();
     return 0;
   }
-  return window_runner()(engine, o);
+  return run_window(engine, o);
 }
 
 }  // namespace kc

@@ -27,12 +27,4 @@ bool parse_app_options(const std::vector<std::string>& args, AppOptions& out, st
 std::string app_help();
 int run_app(int argc, char** argv);
 
-// Engine modules the drawing, UI and sound layers provide; each returns
-// false when it cannot be set up (the run goes on without it where it can).
-using ModuleInstaller = bool (*)(Engine&, const AppOptions&);
-void register_module_installer(ModuleInstaller f, int order);
-// The window loop, provided by the window layer; returns the exit code.
-using WindowRunner = int (*)(Engine&, const AppOptions&);
-void register_window_runner(WindowRunner f);
-
 }  // namespace kc

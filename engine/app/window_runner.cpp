@@ -188,11 +188,4 @@ int run_window(Engine& engine, const AppOptions& o) {
   return 0;
 }
 
-namespace {
-const bool registered = [] {
-  register_window_runner(run_window);
-  return true;
-}();
-}  // namespace
-
 }  // namespace kc

@@ -47,7 +47,7 @@ class WindowModule : public EngineModule {
   bool quit_ = false;
 };
 
-// The window runner run_app uses (registered at start-up).
+// The desktop loop run_app runs when there is a window; returns the exit code.
 int run_window(Engine& engine, const AppOptions& options);
 
 }  // namespace kc

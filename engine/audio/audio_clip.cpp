@@ -5,7 +5,7 @@
 #include <map>
 
 #include "engine/core/engine.hpp"
-#include "engine/render/assets.hpp"
+#include "engine/io/asset_paths.hpp"
 
 namespace kc {
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <set>
 
-#include "engine/app/app.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/engine.hpp"
 
@@ -161,22 +160,4 @@ bool AudioModule::source_playing(const AudioSource& source) const {
 
 int AudioModule::channels_playing() const { return open_ ? Mix_Playing(-1) : 0; }
 
-}  // namespace kc
-
-namespace kc {
-namespace {
-const bool installed = [] {
-  register_module_installer(
-      [](Engine& e, const AppOptions& o) {
-        auto m = std::make_unique<AudioModule>();
-        // Headless runs have nobody listening: the dummy driver keeps the
-        // same code path without touching the machine's sound card.
-        m->open(o.headless ? "dummy" : nullptr);
-        e.add_module(std::move(m));
-        return true;
-      },
-      30);
-  return true;
-}();
-}  // namespace
 }  // namespace kc

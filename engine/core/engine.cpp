@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "engine/core/services.hpp"
-#include "engine/scene/scene_loader.hpp"
 
 namespace kc {
 
@@ -111,10 +110,11 @@ bool Engine::load_scene_now(const std::string& name, std::string* error) {
   };
   auto file = find_scene_file(name);
   if (!file) return fail("scene \"" + name + "\" not found (no " + name + ".json in the scenes folder)");
+  if (!scene_builder_) return fail("this engine builds no scenes from files (no scene builder was installed)");
   std::string err;
   // Build the new scene completely before the old one goes: a broken
   // description leaves the running scene as it was.
-  auto fresh = build_scene_from_file(*this, *file, name, &err);
+  auto fresh = scene_builder_(*this, *file, name, &err);
   if (!fresh) return fail(err);
   input_.clear();
   scene_.reset();

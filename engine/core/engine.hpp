@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
-#include "engine/input/input.hpp"
+#include "engine/core/input.hpp"
 #include "engine/io/data_folder.hpp"
 #include "engine/io/preference_store.hpp"
 
@@ -29,6 +30,10 @@ struct EngineOptions {
   std::vector<std::filesystem::path> scene_dirs;  // empty: the built-in scenes folder
   bool draw_every_frame = false;
 };
+
+// Builds a scene from its description file, or null with the error.
+using SceneBuilder = std::function<std::unique_ptr<Scene>(Engine&, const std::filesystem::path& file,
+                                                          const std::string& name, std::string* error)>;
 
 class Engine {
  public:
@@ -59,6 +64,8 @@ class Engine {
   // What the game calls: the change happens at the end of this frame.
   void load_scene(const std::string& name);
   std::optional<std::filesystem::path> find_scene_file(const std::string& name) const;
+  // How scene files become scenes; set where the engine is put together.
+  void set_scene_builder(SceneBuilder builder) { scene_builder_ = std::move(builder); }
   const std::string& last_load_error() const { return last_load_error_; }
 
   void frame();
@@ -99,6 +106,7 @@ class Engine {
   std::filesystem::path temp_dir_;  // removed at exit when we made it
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
+  SceneBuilder scene_builder_;
   std::vector<std::string> opened_urls_;
   std::string notice_;
   double notice_until_ = 0;

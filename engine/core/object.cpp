@@ -69,7 +69,10 @@ void Object::set_active(bool on) {
   refresh_activation();
 }
 
-void Object::on_parent_changed() { refresh_activation(); }
+void Object::on_parent_changed() {
+  scene_->parent_changed(*this);
+  refresh_activation();
+}
 
 void Object::refresh_activation() {
   const Transform* p = transform_.parent();

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -259,8 +260,10 @@ enum class ArgKind { None, Bool, Int, Float, String, Object };
 
 struct OpInfo {
   std::string name;
-  ArgKind arg = ArgKind::None;
-  std::string arg_type;
+  ArgKind arg = ArgKind::None;  // the one argument's kind; for several, the first one's
+  std::string arg_type;         // for several, the types joined by ", "
+  // Operations of two to four arguments take them as one JSON array.
+  int arg_count = 0;
   bool returns_value = false;
   // Throws FieldError when the argument does not fit.
   std::function<Json(Component&, const Json&, const RefResolver*)> call;
@@ -370,6 +373,7 @@ class ClassBuilder {
     using Arg = std::decay_t<A>;
     OpInfo o;
     o.name = std::move(name);
+    o.arg_count = 1;
     o.arg = ArgKindOf<Arg>::value;
     o.arg_type = Codec<Arg>::type_name();
     o.returns_value = !std::is_void_v<R>;
@@ -391,9 +395,61 @@ class ClassBuilder {
     return *this;
   }
 
+  // Two to four simple arguments, given as one JSON array in that order.
+  template <class R, class B, class... A>
+    requires(sizeof...(A) >= 2 && sizeof...(A) <= 4)
+  ClassBuilder& op(std::string name, R (B::*fn)(A...)) {
+    using Args = std::tuple<std::decay_t<A>...>;
+    OpInfo o;
+    o.name = std::move(name);
+    o.arg = ArgKindOf<std::tuple_element_t<0, Args>>::value;
+    o.arg_count = static_cast<int>(sizeof...(A));
+    o.arg_type = join_type_names<std::decay_t<A>...>();
+    o.returns_value = !std::is_void_v<R>;
+    o.check_arg = [](const Json& j, const RefResolver* r) { read_args<Args>(j, r); };
+    o.call = [fn](Component& c, const Json& j, const RefResolver* r) -> Json {
+      Args a = read_args<Args>(j, r);
+      auto bound = [&](auto&... v) { return (static_cast<T&>(c).*fn)(v...); };
+      if constexpr (std::is_void_v<R>) {
+        std::apply(bound, a);
+        return nullptr;
+      } else {
+        return Codec<std::decay_t<R>>::to_json(std::apply(bound, a));
+      }
+    };
+    info_.ops.push_back(std::move(o));
+    return *this;
+  }
+
   ClassInfo& info() { return info_; }
 
  private:
+  template <class... V>
+  static std::string join_type_names() {
+    std::string out;
+    ((out += (out.empty() ? "" : ", ") + Codec<V>::type_name()), ...);
+    return out;
+  }
+  template <class Args>
+  static Args read_args(const Json& j, const RefResolver* r) {
+    constexpr size_t n = std::tuple_size_v<Args>;
+    if (!j.is_array() || j.size() != n)
+      throw FieldError("expected " + std::to_string(n) + " arguments as an array");
+    Args a{};
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      (read_one<I>(std::get<I>(a), j[I], r), ...);
+    }(std::make_index_sequence<n>{});
+    return a;
+  }
+  template <size_t I, class V>
+  static void read_one(V& v, const Json& j, const RefResolver* r) {
+    try {
+      Codec<V>::from_json(v, j, r);
+    } catch (const FieldError& e) {
+      throw FieldError("argument " + std::to_string(I + 1) + ": " + e.what());
+    }
+  }
+
   ClassInfo& info_;
 };
 

@@ -71,6 +71,13 @@ void Scene::set_attached(Object& o) {
   o.refresh_activation();
 }
 
+void Scene::parent_changed(Object& o) {
+  if (o.is_template_) return;
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+  // A new top-level object goes last, as a fresh one would.
+  if (!o.transform_.parent_ && o.is_alive()) roots_.push_back(&o);
+}
+
 void Scene::activate_loaded() {
   for (Object* r : std::vector<Object*>(roots_))
     if (!r->attached_) set_attached(*r);

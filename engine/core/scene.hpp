@@ -83,6 +83,7 @@ class Scene : public RefResolver {
   const std::vector<Component*>& components() const { return components_; }
 
  private:
+  friend class Object;
   struct Invoke {
     Behaviour* owner;
     std::weak_ptr<char> alive;
@@ -102,6 +103,8 @@ class Scene : public RefResolver {
   void destroy_object_now(Object& o);
   void destroy_component_now(Component& c);
   void set_attached(Object& o);
+  // Keeps the top-level list true after an object changed parent.
+  void parent_changed(Object& o);
   double now() const;
 
   Engine* engine_;

@@ -7,7 +7,7 @@
 // feeds it events and hands the frame's finger states to Input.
 #include <vector>
 
-#include "engine/input/input.hpp"
+#include "engine/core/input.hpp"
 
 namespace kc {
 

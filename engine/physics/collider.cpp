@@ -4,15 +4,16 @@
 #include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics_scene.hpp"
-#include "engine/render/assets.hpp"
-#include "engine/render/mesh_renderer.hpp"
+#include "engine/geometry/mesh_assets.hpp"
+#include "engine/geometry/mesh_source.hpp"
 
 namespace kc {
 
 std::shared_ptr<Mesh> MeshCollider::effective_mesh() const {
   if (mesh) return mesh;
-  auto* r = object().get_component<MeshRenderer>();
-  return r ? r->mesh : nullptr;
+  // Else the mesh its object shows.
+  auto* r = object().get_component<MeshSource>();
+  return r ? r->shown_mesh() : nullptr;
 }
 
 void Collider::on_activate() { scene().service<PhysicsScene>().add_collider(*this); }

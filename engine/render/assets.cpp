@@ -1,12 +1,9 @@
-#include "keycube/build_paths.hpp"
 #include "engine/render/assets.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 
 #include "engine/io/png_codec.hpp"
-#include "engine/render/mesh_builder.hpp"
 
 namespace kc {
 
@@ -21,38 +18,7 @@ TextureCache& textures() {
   return c;
 }
 
-struct MeshCache {
-  std::map<std::string, std::shared_ptr<Mesh>, std::less<>> by_name;
-  std::map<const Mesh*, std::string> names;
-};
-MeshCache& meshes() {
-  static MeshCache c;
-  return c;
-}
-
-bool safe_asset_name(std::string_view n) {
-  return !n.empty() && n.front() != '/' && n.find("..") == std::string_view::npos && n.find('\\') == std::string_view::npos;
-}
-
 }  // namespace
-
-std::vector<std::filesystem::path> asset_dirs() {
-  std::vector<std::filesystem::path> dirs;
-  if (const char* env = std::getenv("KEYCUBE_ASSETS")) dirs.emplace_back(env);
-  dirs.emplace_back(std::filesystem::path(KEYCUBE_BUILD_DIR) / "assets");
-  dirs.emplace_back(std::filesystem::path(KEYCUBE_SOURCE_DIR) / "assets");
-  return dirs;
-}
-
-std::optional<std::filesystem::path> find_asset(std::string_view name) {
-  if (!safe_asset_name(name)) return std::nullopt;
-  for (auto& d : asset_dirs()) {
-    std::error_code ec;
-    auto p = d / std::string(name);
-    if (std::filesystem::is_regular_file(p, ec)) return p;
-  }
-  return std::nullopt;
-}
 
 std::shared_ptr<Texture> load_texture_asset(std::string_view name) {
   auto& c = textures();
@@ -82,31 +48,6 @@ void forget_texture_assets() {
   textures().names.clear();
 }
 
-std::shared_ptr<Mesh> primitive_mesh(std::string_view name) {
-  auto& c = meshes();
-  if (auto it = c.by_name.find(name); it != c.by_name.end()) return it->second;
-  Mesh m;
-  if (name == "cube") m = make_cube();
-  else if (name == "quad") m = make_quad();
-  else if (name == "plane") m = make_plane();
-  else if (name == "sphere") m = make_sphere();
-  else if (name == "cylinder") m = make_cylinder();
-  else if (name == "capsule") m = make_capsule();
-  else if (name == "keycap") m = make_rounded_box(Vec3(1), 0.12f);
-  else if (name == "keycap_front") m = make_rounded_box(Vec3(1), 0.12f, 4, Vec3(0, 0, 1));
-  else return nullptr;
-  auto sp = std::make_shared<Mesh>(std::move(m));
-  c.by_name[std::string(name)] = sp;
-  c.names[sp.get()] = std::string(name);
-  return sp;
-}
-
-std::string mesh_asset_name(const Mesh* m) {
-  auto& c = meshes();
-  auto it = c.names.find(m);
-  return it != c.names.end() ? it->second : std::string();
-}
-
 Json Codec<std::shared_ptr<Texture>>::to_json(const std::shared_ptr<Texture>& t) {
   if (!t) return nullptr;
   std::string n = texture_asset_name(t.get());
@@ -128,20 +69,6 @@ void Codec<std::shared_ptr<Texture>>::from_json(std::shared_ptr<Texture>& t, con
   auto tex = load_texture_asset(j.get<std::string>());
   if (!tex) throw FieldError("no readable texture asset \"" + j.get<std::string>() + "\"");
   t = tex;
-}
-
-Json Codec<std::shared_ptr<Mesh>>::to_json(const std::shared_ptr<Mesh>& m) {
-  if (!m) return nullptr;
-  std::string n = mesh_asset_name(m.get());
-  return n.empty() ? Json("<made at run time>") : Json(n);
-}
-
-void Codec<std::shared_ptr<Mesh>>::from_json(std::shared_ptr<Mesh>& m, const Json& j, const RefResolver*) {
-  if (j.is_null()) { m = nullptr; return; }
-  if (!j.is_string()) throw FieldError("expected a primitive mesh name, got " + describe_json_type(j));
-  auto p = primitive_mesh(j.get<std::string>());
-  if (!p) throw FieldError("unknown mesh \"" + j.get<std::string>() + "\" (cube, quad, plane, sphere, cylinder, capsule, keycap, keycap_front)");
-  m = p;
 }
 
 namespace {

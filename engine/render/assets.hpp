@@ -1,7 +1,7 @@
 #pragma once
 // Assets a scene description names: textures by file name under the asset
-// folders, meshes by primitive, materials by a small description. Loaded
-// once and shared.
+// folders and materials by a small description, loaded once and shared; the
+// primitive meshes and the asset folders come with it.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,25 +10,17 @@
 
 #include "engine/core/reflection.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh_assets.hpp"
+#include "engine/io/asset_paths.hpp"
 #include "engine/render/texture.hpp"
 
 namespace kc {
-
-// Asset folders, first match wins: $KEYCUBE_ASSETS, the build's generated
-// assets, the source tree's assets.
-std::vector<std::filesystem::path> asset_dirs();
-std::optional<std::filesystem::path> find_asset(std::string_view name);
 
 // A texture asset ("faces/5.png"), or null when missing or unreadable.
 std::shared_ptr<Texture> load_texture_asset(std::string_view name);
 // The name a texture was loaded under ("" for textures made at run time).
 std::string texture_asset_name(const Texture* t);
 void forget_texture_assets();
-
-// Primitive meshes by name: cube, quad, plane, sphere, cylinder, capsule, keycap.
-std::shared_ptr<Mesh> primitive_mesh(std::string_view name);
-std::string mesh_asset_name(const Mesh* m);
 
 // {"shader": "lit", "color": [r,g,b,a], "texture": "faces/5.png", "emission": [..],
 //  "colors": {"Color_5B0A4C84": [..]}, "floats": {"_sky_board_y": 0.5}, "vectors": {..},
@@ -42,14 +34,6 @@ struct Codec<std::shared_ptr<Texture>> {
   static Json to_json(const std::shared_ptr<Texture>& t);
   static void from_json(std::shared_ptr<Texture>& t, const Json& j, const RefResolver*);
   static void copy(const std::shared_ptr<Texture>& s, std::shared_ptr<Texture>& d, const RemapTable&) { d = s; }
-};
-
-template <>
-struct Codec<std::shared_ptr<Mesh>> {
-  static std::string type_name() { return "mesh"; }
-  static Json to_json(const std::shared_ptr<Mesh>& m);
-  static void from_json(std::shared_ptr<Mesh>& m, const Json& j, const RefResolver*);
-  static void copy(const std::shared_ptr<Mesh>& s, std::shared_ptr<Mesh>& d, const RemapTable&) { d = s; }
 };
 
 template <>

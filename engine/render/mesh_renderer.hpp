@@ -5,13 +5,15 @@
 
 #include "engine/core/component.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
+#include "engine/geometry/mesh_source.hpp"
 
 namespace kc {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public MeshSource {
  public:
   std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Mesh> shown_mesh() const override { return mesh; }
 
   // The material this renderer alone uses: made from the shared one on first
   // use, so changing it changes no other object.

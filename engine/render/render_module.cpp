@@ -5,20 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
-#include "engine/app/app.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/gl_context.hpp"
 #include "engine/render/light.hpp"
-#include "engine/render/mesh_builder.hpp"
+#include "engine/geometry/mesh_builder.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_mesh.hpp"
-#include "engine/ui/ui_elements.hpp"
 
 namespace kc {
 
@@ -32,12 +29,6 @@ ClearMode clear_mode(CameraClear c) {
     case CameraClear::Nothing: return ClearMode::nothing;
   }
   return ClearMode::color;
-}
-
-void alignment_of(TextAnchor a, HAlign& h, VAlign& v) {
-  const int i = static_cast<int>(a);
-  h = i % 3 == 0 ? HAlign::left : i % 3 == 1 ? HAlign::center : HAlign::right;
-  v = i / 3 == 0 ? VAlign::top : i / 3 == 1 ? VAlign::middle : VAlign::bottom;
 }
 
 bool covers_surface(const CameraView& v) {
@@ -219,8 +210,31 @@ void RenderModule::collect(Engine& engine, Scene& scene) {
       add_text(*c);
     }
   }
-  add_screen_ui(engine, scene);
+  // Screen UI over the cameras' pictures, from whoever paints it.
+  if (screen_painter_) screen_painter_(scene, ui_);
   add_notice(engine);
+}
+
+// The engine's notice to the player: a dark band across the top with the
+// text, over everything the scene draws.
+void RenderModule::add_notice(Engine& engine) {
+  const std::string* text = engine.notice();
+  if (!text) return;
+  if (!font_tried_) {
+    font_ = Font::default_font();
+    font_tried_ = true;
+  }
+  const Screen& screen = engine.screen();
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  const float band = std::max(48.0f, std::min(w, h) * 0.09f);
+  const Vec4 rect(0, h - band, w, band);
+  ui_.add_rect(rect, Color(0.08f, 0.08f, 0.1f, 0.95f));
+  if (!font_) return;
+  TextStyle style;
+  style.size = std::min(band * 0.4f, static_cast<float>(Font::kMaxPixelSize));
+  style.h_align = HAlign::center;
+  style.v_align = VAlign::middle;
+  ui_.add_text(*font_, *text, style, Vec4(band * 0.25f, rect.y, w - band * 0.5f, band), Color(1));
 }
 
 void RenderModule::collect_camera(Scene& scene, Camera& cam) {
@@ -287,7 +301,7 @@ void RenderModule::add_text(Component& c) {
     outline_width = std::max(0.0f, r.outline_width) * r.font_size * 0.1f;
   }
   if (text.empty() || world_per_pixel <= 0) return;
-  alignment_of(anchor, style.h_align, style.v_align);
+  text_alignment(anchor, style.h_align, style.v_align);
   Cached& e = cached(c);
   char buf[96];
   std::snprintf(buf, sizeof buf, "|%g|%g|%d|%g", style.size, style.line_spacing, static_cast<int>(anchor), world_per_pixel);
@@ -326,124 +340,5 @@ void RenderModule::add_text(Component& c) {
   }
 }
 
-// The engine's notice to the player: a dark band across the top with the
-// text, over everything the scene draws.
-void RenderModule::add_notice(Engine& engine) {
-  const std::string* text = engine.notice();
-  if (!text) return;
-  if (!font_tried_) {
-    font_ = Font::default_font();
-    font_tried_ = true;
-  }
-  const Screen& screen = engine.screen();
-  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-  const float band = std::max(48.0f, std::min(w, h) * 0.09f);
-  const Vec4 rect(0, h - band, w, band);
-  ui_.add_rect(rect, Color(0.08f, 0.08f, 0.1f, 0.95f));
-  if (!font_) return;
-  TextStyle style;
-  style.size = std::min(band * 0.4f, static_cast<float>(Font::kMaxPixelSize));
-  style.h_align = HAlign::center;
-  style.v_align = VAlign::middle;
-  ui_.add_text(*font_, *text, style, Vec4(band * 0.25f, rect.y, w - band * 0.5f, band), Color(1));
-}
-
-void RenderModule::add_screen_ui(Engine& engine, Scene& scene) {
-  // Each element draws in its nearest canvas; canvases by sort order, then tree order.
-  struct CanvasList {
-    const Canvas* canvas;
-    std::vector<Object*> objects;
-  };
-  std::vector<CanvasList> lists;
-  std::map<const Object*, std::size_t> index_of_canvas_object;
-  for (Object* o : scene.objects_in_tree_order()) {
-    if (!o->active_in_hierarchy()) continue;
-    const Canvas* canvas = nullptr;
-    const Object* canvas_object = nullptr;
-    for (const Transform* t = &o->transform(); t; t = t->parent())
-      if (auto* cv = t->object().get_component<Canvas>()) {
-        canvas = cv;
-        canvas_object = &t->object();
-        break;
-      }
-    if (!canvas || !canvas->enabled()) continue;
-    auto [it, fresh] = index_of_canvas_object.try_emplace(canvas_object, lists.size());
-    if (fresh) lists.push_back({canvas, {}});
-    lists[it->second].objects.push_back(o);
-  }
-  if (lists.empty()) return;
-  std::stable_sort(lists.begin(), lists.end(),
-                   [](const CanvasList& a, const CanvasList& b) { return a.canvas->sort_order < b.canvas->sort_order; });
-  if (!font_tried_) {
-    font_ = Font::default_font();
-    font_tried_ = true;
-  }
-  for (const CanvasList& l : lists)
-    for (Object* o : l.objects) {
-      auto* r = o->get_component<UIRect>();
-      if (!r) continue;
-      const Vec4 rect = r->screen_rect();
-      if (rect.z <= 0 || rect.w <= 0) continue;
-      const UIButton* button = o->get_component<UIButton>();
-      const Color tint = button && button->enabled() ? button->tint() : Color(1);
-      if (auto* img = o->get_component<UIImage>(); img && img->enabled()) {
-        Vec4 at = rect;
-        if (img->preserve_aspect && img->texture && img->texture->height() > 0) {
-          const float ta = static_cast<float>(img->texture->width()) / img->texture->height();
-          if (rect.z / rect.w > ta) {
-            at.z = rect.w * ta;
-            at.x += (rect.z - at.z) * 0.5f;
-          } else {
-            at.w = rect.z / ta;
-            at.y += (rect.w - at.w) * 0.5f;
-          }
-        }
-        ui_.add_rect(at, img->color * tint, img->texture.get());
-      }
-      if (auto* s = o->get_component<UISlider>(); s && s->enabled() && !o->get_component_in_children<UIImage>()) {
-        // A bare slider still shows its track, fill and handle.
-        const float span = s->max_value - s->min_value;
-        const float f = span != 0 ? clamp01((s->value() - s->min_value) / span) : 0;
-        const float track_h = rect.w * 0.35f;
-        const float ty = rect.y + (rect.w - track_h) * 0.5f;
-        const Color dim = s->interactable ? Color(1) : Color(1, 1, 1, 0.5f);
-        ui_.add_rect(Vec4(rect.x, ty, rect.z, track_h), Color(0.75f, 0.75f, 0.78f, 1) * dim);
-        ui_.add_rect(Vec4(rect.x, ty, rect.z * f, track_h), Color(0.25f, 0.55f, 0.95f, 1) * dim);
-        const float hs = rect.w;
-        ui_.add_rect(Vec4(rect.x + rect.z * f - hs * 0.5f, rect.y, hs, hs), Color(0.97f, 0.97f, 0.97f, 1) * dim);
-      }
-      if (auto* lab = o->get_component<UILabel>(); lab && lab->enabled() && font_ && !lab->text.empty()) {
-        TextStyle style;
-        style.size = std::clamp(lab->font_size * std::abs(o->transform().lossy_scale().y), 1.0f,
-                                static_cast<float>(Font::kMaxPixelSize));
-        alignment_of(lab->alignment, style.h_align, style.v_align);
-        ui_.add_text(*font_, lab->text, style, rect, lab->color);
-      }
-    }
-  (void)engine;
-}
-
 }  // namespace kc
 
-namespace kc {
-namespace {
-const bool installed = [] {
-  register_module_installer(
-      [](Engine& e, const AppOptions& o) {
-        auto m = std::make_unique<RenderModule>();
-        if (o.headless) {
-          std::string error;
-          if (!m->init_headless(&error)) {
-            std::fprintf(stderr, "no headless drawing: %s\n", error.c_str());
-            return false;
-          }
-        }
-        // With a window, the window layer gives it the window's context.
-        e.add_module(std::move(m));
-        return true;
-      },
-      20);
-  return true;
-}();
-}  // namespace
-}  // namespace kc

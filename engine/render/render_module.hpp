@@ -4,6 +4,7 @@
 // Headless it draws into an offscreen picture of the screen's size; with a
 // window it draws into the window's framebuffer.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -47,6 +48,11 @@ class RenderModule : public EngineModule {
 
   void draw(Engine& engine, Scene& scene, bool needed) override;
 
+  // Fills the screen list drawn over every camera (the screen UI); set once
+  // where the engine is put together.
+  using ScreenPainter = std::function<void(Scene&, ScreenDrawList&)>;
+  void set_screen_painter(ScreenPainter painter) { screen_painter_ = std::move(painter); }
+
   // The scene as it stands, drawn at the screen's size; rows top first.
   bool capture(Engine& engine, Scene& scene, std::vector<std::uint8_t>& rgba, int& width, int& height,
                std::string* error = nullptr);
@@ -77,7 +83,6 @@ class RenderModule : public EngineModule {
   void collect_camera(Scene& scene, Camera& camera);
   void add_sprite(Component& c);
   void add_text(Component& c);
-  void add_screen_ui(Engine& engine, Scene& scene);
   void add_notice(Engine& engine);
   Mesh* sprite_mesh(const Vec2& size, const Vec2& pivot);
   Cached& cached(const Component& c);
@@ -93,6 +98,7 @@ class RenderModule : public EngineModule {
   std::vector<CameraView> views_;
   std::vector<TargetCamera> target_views_;
   ScreenDrawList ui_;
+  ScreenPainter screen_painter_;
   std::shared_ptr<Font> font_;
   bool font_tried_ = false;
   Material default_material_{ShaderKind::lit};

@@ -8,7 +8,7 @@
 
 #include "engine/render/gl_context.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_gpu.hpp"
 #include "engine/render/render_target.hpp"
 #include "engine/render/shader_sources.hpp"
 
@@ -372,7 +372,7 @@ void Renderer::draw_items(const RenderScene& scene, const CameraView& camera, co
 
 void Renderer::draw_run(const Visible* first, int count, int instance_base) {
   Mesh* mesh = first->item->mesh;
-  if (!mesh->bind_for_draw()) return;
+  if (!bind_mesh_for_draw(*mesh)) return;
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   const GLsizei stride = sizeof(Instance);
   const std::size_t base = static_cast<std::size_t>(instance_base) * sizeof(Instance);
@@ -382,7 +382,7 @@ void Renderer::draw_run(const Visible* first, int count, int instance_base) {
     glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * sizeof(Vec4)));
     glVertexAttribDivisor(loc, 1);
   }
-  glDrawElementsInstanced(GL_TRIANGLES, mesh->gl_index_count(), GL_UNSIGNED_INT, nullptr, count);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh_index_count(*mesh), GL_UNSIGNED_INT, nullptr, count);
   ++stats_.draw_calls;
   stats_.instances += count;
 }

@@ -5,12 +5,20 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "engine/render/text_layout.hpp"
 
 namespace kc {
 
 enum class TextAnchor {
   UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
+
+// The layout's alignment for an anchor (rows top to bottom, columns left to right).
+inline void text_alignment(TextAnchor a, HAlign& h, VAlign& v) {
+  const int i = static_cast<int>(a);
+  h = i % 3 == 0 ? HAlign::left : i % 3 == 1 ? HAlign::center : HAlign::right;
+  v = i / 3 == 0 ? VAlign::top : i / 3 == 1 ? VAlign::middle : VAlign::bottom;
+}
 
 class TextMesh : public Component {
  public:

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "engine/render/text_layout.hpp"
 
 namespace kc {

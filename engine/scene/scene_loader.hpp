@@ -1,7 +1,9 @@
 #pragma once
 // Scene descriptions (JSON) into scenes. A description that names an unknown
 // class, field, path or operation, or holds a wrongly typed value, fails with
-// one error naming the file, the object path and the field.
+// one error naming the file, the object path and the field. Includes may
+// override values of the objects they bring (docs/scenes.md); object nesting
+// and include nesting are bounded, so no description can exhaust the stack.
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -1,6 +1,5 @@
 #include "engine/ui/ui_system.hpp"
 
-#include "engine/app/app.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/ui/ui_elements.hpp"
 
@@ -101,18 +100,4 @@ void UiSystem::after_input(Engine& e, Scene& s) {
   }
 }
 
-}  // namespace kc
-
-namespace kc {
-namespace {
-const bool installed = [] {
-  register_module_installer(
-      [](Engine& e, const AppOptions&) {
-        e.add_module(std::make_unique<UiSystem>());
-        return true;
-      },
-      10);
-  return true;
-}();
-}  // namespace
 }  // namespace kc

@@ -8,7 +8,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/keyboard_game/hub/default_picture.hpp"
 #include "game/keyboard_game/hub/scene0.hpp"
-#include "game/keyboard_game/painter/face_files.hpp"
+#include "game/keyboard_game/faces/face_files.hpp"
 
 namespace kc::game {
 

@@ -6,7 +6,7 @@
 #include "engine/render/assets.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/shared/face_image.hpp"
-#include "game/keyboard_game/level/tex_collector.hpp"
+#include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
 

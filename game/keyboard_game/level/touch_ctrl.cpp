@@ -12,7 +12,7 @@
 #include "game/keyboard_game/level/keys_group.hpp"
 #include "game/keyboard_game/level/pird_and_heart_manager.hpp"
 #include "game/keyboard_game/level/scal_action.hpp"
-#include "game/keyboard_game/level/tex_collector.hpp"
+#include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
 
 namespace kc::game {

@@ -8,7 +8,7 @@
 #include "engine/render/assets.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/mesh_renderer.hpp"
-#include "game/keyboard_game/painter/face_files.hpp"
+#include "game/keyboard_game/faces/face_files.hpp"
 #include "game/keyboard_game/painter/painter.hpp"
 #include "game/keyboard_game/painter/painter_ui.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"

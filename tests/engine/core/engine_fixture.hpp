@@ -7,18 +7,25 @@
 #include <string>
 
 #include "engine/core/engine.hpp"
+#include "engine/app/install.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "tests/engine/core/probes.hpp"
 
 namespace kc::test {
 
+// An engine put together as the executable does it, without drawing or sound.
+inline std::unique_ptr<Engine> make_engine(const EngineOptions& o) {
+  auto e = std::make_unique<Engine>(o);
+  install_scene_builder(*e);
+  install_ui(*e);
+  return e;
+}
+
 inline std::unique_ptr<Engine> make_engine() {
   EngineOptions o;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
-  auto e = std::make_unique<Engine>(o);
-  e->add_module(std::make_unique<UiSystem>());
-  return e;
+  return make_engine(o);
 }
 
 // Loads a description from text and makes it the running scene.

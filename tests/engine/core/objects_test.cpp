@@ -147,3 +147,39 @@ TEST(Objects, ActivationSwitchesBehavioursAndFinding) {
   e->frame();
   EXPECT_EQ(s.find("/Nest")->get_component<Probe>(), nullptr);
 }
+
+TEST(Objects, ReparentingKeepsEveryObjectListedOnceAtItsCurrentPath) {
+  struct Case {
+    const char* name;
+    const char* moved;       // path before
+    const char* new_parent;  // path of the new parent, or "" for the top level
+    const char* now_at;      // path after
+  };
+  const Case cases[] = {
+      {"child to the top level", "/Root/Child", "", "/Child"},
+      {"top level under a parent", "/Nest", "/Root", "/Root/Nest"},
+      {"child to another parent", "/Root/Child", "/Nest", "/Nest/Child"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = make_engine();
+    Scene& s = load_text(*e, kTree);
+    Object* o = s.find(c.moved);
+    ASSERT_NE(o, nullptr);
+    Transform* parent = *c.new_parent ? &s.find(c.new_parent)->transform() : nullptr;
+    o->transform().set_parent(parent);
+    EXPECT_EQ(o->path(), c.now_at);
+    EXPECT_EQ(s.find(c.now_at), o);
+    EXPECT_EQ(s.find(c.moved), nullptr) << "the old path still resolves";
+    int listed = 0;
+    for (Object* x : s.objects_in_tree_order()) listed += x == o;
+    EXPECT_EQ(listed, 1);
+    // Moving back restores the first state.
+    Object* old_parent_obj = nullptr;
+    std::string old(c.moved);
+    if (auto slash = old.rfind('/'); slash > 0) old_parent_obj = s.find(old.substr(0, slash));
+    o->transform().set_parent(old_parent_obj ? &old_parent_obj->transform() : nullptr);
+    EXPECT_EQ(s.find(c.moved), o);
+    EXPECT_EQ(s.find(c.now_at), nullptr);
+  }
+}

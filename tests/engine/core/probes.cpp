@@ -46,7 +46,9 @@ KC_REFLECT(Probe) {
       .op("Add", &Probe::Add)
       .op("Say", &Probe::Say)
       .op("Flag", &Probe::Flag)
-      .op("Get_Counter", &Probe::Get_Counter);
+      .op("Get_Counter", &Probe::Get_Counter)
+      .op("Mix", &Probe::Mix)
+      .op("Sum", &Probe::Sum);
 }
 
 static std::string at(const char* what) { return "f" + std::to_string(engine().clock().frame) + ":" + what; }

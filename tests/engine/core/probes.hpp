@@ -42,6 +42,10 @@ class Probe : public Behaviour {
   void Say(std::string s) { log_line(label + ":say " + s); }
   void Flag(bool b) { log_line(label + ":flag " + (b ? "true" : "false")); }
   int Get_Counter() { return counter; }
+  void Mix(bool flip, int n, std::string s, Vec3 at) {
+    log_line(label + ":mix " + (flip ? "true " : "false ") + std::to_string(n) + " " + s + " " + std::to_string(at.y));
+  }
+  float Sum(float a, float b) { return a + b; }
 };
 
 // Starts one routine of every wait kind in its start().

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "tests/engine/physics/physics_test_util.hpp"
 
 namespace kc {
@@ -112,9 +115,16 @@ TEST(PhysicsBody, GravitySwitch) {
 }
 
 struct JointCase {
+  const char* name;
   Vec3 euler_degrees;
   bool to_body;
 };
+
+// What a failure prints for the case.
+void PrintTo(const JointCase& c, std::ostream* os) {
+  *os << c.name << " (euler " << c.euler_degrees.x << ", " << c.euler_degrees.y << ", " << c.euler_degrees.z
+      << (c.to_body ? " to a turned body)" : " to the world)");
+}
 
 class DrivenJoint : public ::testing::TestWithParam<JointCase> {};
 
@@ -153,9 +163,12 @@ TEST_P(DrivenJoint, ReachesTheTargetRotation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, DrivenJoint,
-                         ::testing::Values(JointCase{Vec3(0, 90, 0), false}, JointCase{Vec3(30, 0, -45), false},
-                                           JointCase{Vec3(0, 160, 0), false}, JointCase{Vec3(-60, 0, 40), true},
-                                           JointCase{Vec3(75, 0, 0), true}));
+                         ::testing::Values(JointCase{"yaw_90_to_world", Vec3(0, 90, 0), false},
+                                           JointCase{"pitch_30_roll_minus_45_to_world", Vec3(30, 0, -45), false},
+                                           JointCase{"yaw_160_to_world", Vec3(0, 160, 0), false},
+                                           JointCase{"pitch_minus_60_roll_40_to_body", Vec3(-60, 0, 40), true},
+                                           JointCase{"pitch_75_to_body", Vec3(75, 0, 0), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Thirty boxes pushed toward a moving point and pressing on each other, one
 // jointed leg: enough going on for any order dependence to show.

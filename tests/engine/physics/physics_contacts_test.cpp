@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -105,6 +106,11 @@ const ContactCase kContactCases[] = {
      },
      nullptr, 40, "^-+$"},
 };
+
+// What a failure prints for the case.
+void PrintTo(const ContactCase& c, std::ostream* os) {
+  *os << c.name << " (" << c.steps << " steps, trace " << c.expected << ")";
+}
 
 class ContactSequence : public ::testing::TestWithParam<ContactCase> {};
 

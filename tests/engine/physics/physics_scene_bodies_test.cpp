@@ -10,7 +10,7 @@
 #include "engine/physics/physics_query.hpp"
 #include "engine/physics/physics_scene.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "tests/engine/core/engine_fixture.hpp"
 #include "tests/engine/physics/physics_probes.hpp"
 

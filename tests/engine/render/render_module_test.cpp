@@ -8,10 +8,12 @@
 #include <fstream>
 
 #include "engine/app/console.hpp"
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/png_codec.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "tests/engine/core/engine_fixture.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/ui/ui_elements.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -33,13 +35,10 @@ Drawn engine_on(const std::string& scene, int w = 180, int h = 320) {
   o.screen_height = h;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
   Drawn d;
-  d.engine = std::make_unique<Engine>(o);
-  d.engine->add_module(std::make_unique<UiSystem>());
-  auto rm = std::make_unique<RenderModule>();
+  d.engine = make_engine(o);
   std::string error;
-  EXPECT_TRUE(rm->init_headless(&error)) << error;
-  d.render = rm.get();
-  d.engine->add_module(std::move(rm));
+  d.render = install_render(*d.engine, true, &error);
+  EXPECT_NE(d.render, nullptr) << error;
   EXPECT_TRUE(d.engine->load_scene_now(scene, &error)) << error;
   return d;
 }

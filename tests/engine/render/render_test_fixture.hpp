@@ -8,7 +8,7 @@
 
 #include "engine/render/gl_context.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/mesh_builder.hpp"
+#include "engine/geometry/mesh_builder.hpp"
 #include "engine/render/render_target.hpp"
 #include "engine/render/renderer.hpp"
 

@@ -31,8 +31,8 @@ TEST(UiPointer, AnchorsOverlapAndInteractableRules) {
   o.screen_width = 540;
   o.screen_height = 960;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
-  Engine e(o);
-  e.add_module(std::make_unique<UiSystem>());
+  auto engine = make_engine(o);
+  Engine& e = *engine;
   Scene& s = load_text(e, kUi);
   auto* probe = s.find("/Ctrl")->get_component<Probe>();
   // Half-size screen: the top-right corner button spans 100x50 pixels there.

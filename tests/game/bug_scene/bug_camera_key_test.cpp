@@ -27,7 +27,7 @@ const char* kRig = R"({"landscape": true, "objects":[
   {"name":"Target","position":[5,1,2]}]})";
 
 struct Rig {
-  std::unique_ptr<Engine> e = make_engine();
+  std::unique_ptr<Engine> e = make_game_engine();
   Scene& s = load_text(*e, kRig);
   New_Cam_Ctrl& cam = *s.find_instance<New_Cam_Ctrl>();
   Transform& target = s.find("/Target")->transform();
@@ -51,7 +51,7 @@ TEST(BugCamera, SetUpPutsTheCameraOnTheRootAtItsDistance) {
   EXPECT_EQ(r.s.find("/aim_root")->transform().child(0), &c);
   EXPECT_NE(r.s.find("/aim_root_dele"), nullptr);
   // In portrait the shorter side is the width.
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, R"({"objects":[{"name":"C","components":[{"class":"New_Cam_Ctrl"}]}]})");
   e->frame();
   EXPECT_FLOAT_EQ(s.find_instance<New_Cam_Ctrl>()->screen_fac, 1.0f);
@@ -121,7 +121,7 @@ TEST(BugCamera, ClamAngleTreatsAnglesOver180AsZero) {
 }
 
 TEST(BugKey, GlidesOntoTheMountInOneSecondThenRidesOnIt) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, R"({"objects":[
     {"name":"Key","position":[0,5,5],"components":[{"class":"Key0_Ctrl"}]},
     {"name":"Mount","position":[1,1,0],"rotation":[0,90,0]}]})");
@@ -198,7 +198,7 @@ const char* kKeyScene = R"({"objects":[{"name":"Cap","components":[
 }  // namespace
 
 TEST(BugKeyFace, PaintedFaceReplacesTheDefaultAtTheEndOfTheFirstFrame) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   auto png = png_of(64, 32, Color32{10, 200, 30, 255});
   ASSERT_TRUE(e->files().write_all("0_bug", png, nullptr));
   Scene& s = load_text(*e, kKeyScene);
@@ -225,7 +225,7 @@ TEST(BugKeyFace, MissingOrUnreadableFileKeepsTheDefaultFace) {
       {"not a picture", std::vector<std::uint8_t>(300, 0x5a), true},
   };
   for (auto& c : cases) {
-    auto e = make_engine();
+    auto e = make_game_engine();
     if (c.write) {
       ASSERT_TRUE(e->files().write_all("0_bug", c.bytes, nullptr)) << c.what;
     }
@@ -240,7 +240,7 @@ TEST(BugKeyFace, MissingOrUnreadableFileKeepsTheDefaultFace) {
 }
 
 TEST(Clouds, DriftAfterTheCameraAtTheirOwnHeight) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, R"({"objects":[
     {"name":"Cam","position":[30,2,-60],"components":[{"class":"Camera","is_main":true}]},
     {"name":"Cloud","position":[0,15,0],"components":[{"class":"Cloud_Follow"}]}]})");

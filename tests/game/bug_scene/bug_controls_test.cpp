@@ -225,7 +225,7 @@ TEST(BugControls, HoldingAControlSuspendsOrbitingAndASwipeElsewhereOrbits) {
 }
 
 TEST(BugControls, OneLeggedBugHidesTheNextLegButtonAndKeepsItsLeg) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, R"({"landscape": true, "objects":[
     {"name":"Root","components":[{"class":"Root_Ctrl"}]},
     {"name":"Canvas","components":[{"class":"Canvas","reference_resolution":[1920,1080]}],"children":[
@@ -250,7 +250,7 @@ TEST(BugControls, OneLeggedBugHidesTheNextLegButtonAndKeepsItsLeg) {
 }
 
 TEST(BugControls, ATreeWithFewerLegsThanAskedForGetsTheLegsItHas) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, R"({"objects":[
     {"name":"Bug","components":[{"class":"Bugs_Ctrl","legs_count":6}],"children":[
       {"name":"Body"},{"name":"Leg0","children":[{"name":"D"},{"name":"F"}]},{"name":"Leg1"},{"name":"Mount"}]}]})");

@@ -8,15 +8,11 @@
 #include "game/bug_scene/bugs_ctrl.hpp"
 #include "game/bug_scene/bugs_ui_ctrl.hpp"
 #include "game/bug_scene/new_cam_ctrl.hpp"
-#include "tests/engine/core/engine_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 namespace kc::test {
 
-inline std::unique_ptr<Engine> make_bug_engine() {
-  auto e = make_engine();
-  e->scene_dirs().push_back(std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes");
-  return e;
-}
+inline std::unique_ptr<Engine> make_bug_engine() { return make_game_engine(); }
 
 inline Scene& load_bug_scene(Engine& e, int frames = 12) {
   std::string err;

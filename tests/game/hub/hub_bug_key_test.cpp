@@ -2,7 +2,7 @@
 
 #include "engine/app/console.hpp"
 #include "game/keyboard_game/painter/painter_ui.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;

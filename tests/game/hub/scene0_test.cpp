@@ -11,7 +11,7 @@
 #include "game/keyboard_game/hub/scene0.hpp"
 #include "game/keyboard_game/hub/scene0_keyboard_action.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -42,7 +42,8 @@ TEST(Hub, FirstStartOpensKeyboardZeroOnly) {
   EXPECT_TRUE(e->scene()->find("/Canvas/Title")->active_self());
   EXPECT_FALSE(e->scene()->find_instance<Scene0>()->is_open_box);
   // The label sits on the newest picture, and the pictures have flown home.
-  EXPECT_EQ(e->scene()->find("/ProgressText")->transform().parent(), &picture(*e, 0).transform());
+  EXPECT_EQ(e->scene()->find("/Pictures/keyboard_0/ProgressText")->transform().parent(), &picture(*e, 0).transform());
+  EXPECT_EQ(e->scene()->find("/ProgressText"), nullptr);
   for (int k = 0; k < 9; ++k) {
     Object& pic = picture(*e, k);
     EXPECT_LT(glm::distance(pic.transform().position(), pic.get_component<Scene0_Keyboard_Action>()->Aim_pos), 1e-4f) << k;

@@ -20,9 +20,9 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/bug_scene/init_bug_key.hpp"
 #include "game/keyboard_game/level/key_action.hpp"
-#include "game/keyboard_game/level/tex_collector.hpp"
+#include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -162,7 +162,7 @@ TEST_F(Journey, TwoKeysWonPaintedAndShownAcrossHubLevelAndPainter) {
   // 1. A fresh install opens in the hub; keyboard 0 is the only open one.
   cmd("load 0");
   cmd("run 2.5");  // the pictures fly home
-  EXPECT_EQ(cmd("text /ProgressText")["text"], "0/83");
+  EXPECT_EQ(cmd("text /Pictures/keyboard_0/ProgressText")["text"], "0/83");
   ASSERT_NO_FATAL_FAILURE(enter_level_from_hub());
   EXPECT_EQ(cmd("pref get keyboard_num")["string"], "");
 
@@ -231,7 +231,7 @@ TEST_F(Journey, TwoKeysWonPaintedAndShownAcrossHubLevelAndPainter) {
   cmd("click /Canvas/Saved/Hub");
   ASSERT_TRUE(in_scene("0", 2));
   cmd("run 2.5");
-  EXPECT_EQ(cmd("text /ProgressText")["text"], "1/83");
+  EXPECT_EQ(cmd("text /Pictures/keyboard_0/ProgressText")["text"], "1/83");
   const std::string info = cmd("text /Canvas/Info")["text"];
   EXPECT_NE(info.find("已完成:0套键盘\n第1套已收集:1/83"), std::string::npos) << info;
   auto sprite = e->scene()->find("/Pictures/keyboard_0")->get_component<SpriteRenderer>()->sprite;
@@ -322,7 +322,7 @@ TEST_F(Journey, BugKeyPainterSavesItsOwnFaceAndFadesIntoTheBugScene) {
   ASSERT_TRUE(in_scene("0", 150));
   cmd("run 2.5");
   EXPECT_LT(e->screen().width, e->screen().height);
-  EXPECT_EQ(cmd("text /ProgressText")["text"], "0/83");
+  EXPECT_EQ(cmd("text /Pictures/keyboard_0/ProgressText")["text"], "0/83");
   ASSERT_NO_FATAL_FAILURE(enter_level_from_hub());
 }
 

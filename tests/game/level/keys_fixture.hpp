@@ -14,9 +14,9 @@
 #include "game/keyboard_game/level/key_action.hpp"
 #include "game/keyboard_game/level/keys_group.hpp"
 #include "game/keyboard_game/level/pird_and_heart_manager.hpp"
-#include "game/keyboard_game/level/tex_collector.hpp"
+#include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
-#include "tests/engine/core/engine_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 namespace kc::test {
 
@@ -32,11 +32,11 @@ inline const char* kLevelFragmentsScene = R"({
 class LevelFragments : public ::testing::Test {
  protected:
   // Prefs and files a case needs are written before the scene loads.
-  void SetUp() override { engine_ = make_engine(); }
+  void SetUp() override { engine_ = make_game_engine(); }
   // A fresh engine for the next case of a table.
   void restart() {
     engine_.reset();
-    engine_ = make_engine();
+    engine_ = make_game_engine();
   }
 
   Scene& load(const std::string& json = kLevelFragmentsScene) {

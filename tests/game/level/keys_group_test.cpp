@@ -52,7 +52,7 @@ TEST_F(LevelFragments, KeyboardNameCarriesTheSuffix) {
 }
 
 TEST(KeysSwarmMeasure, StallsAndZeroFramesKeepTheSweep) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, R"({"objects": [{"name": "G", "components": [{"class": "Keys_Group"}]}]})");
   auto* g = s.find_instance<game::Keys_Group>();
   ASSERT_NE(g, nullptr);

@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "game/keyboard_game/level/music_ctrl.hpp"
-#include "tests/engine/core/engine_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -44,7 +44,7 @@ std::vector<Note> listen(Engine& e, Scene& s, float seconds) {
 }  // namespace
 
 TEST(LevelTune, DigitsPickTheClipsInOrderOneEveryPointEightSecondsAndStartOver) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, tune_scene("1231", 3));
   const auto heard = listen(*e, s, 4.9f);
   const std::vector<std::string> want = {"clips/note1.wav", "clips/note2.wav", "clips/note3.wav",
@@ -59,7 +59,7 @@ TEST(LevelTune, DigitsPickTheClipsInOrderOneEveryPointEightSecondsAndStartOver) 
 }
 
 TEST(LevelTune, ADigitWithoutAClipIsARestAndAnEmptyTuneIsSilence) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, tune_scene("1902", 2));
   const auto heard = listen(*e, s, 3.3f);
   ASSERT_EQ(heard.size(), 3u);  // notes at 0, 2.4 and 3.2 s; rests at 0.8 and 1.6 s
@@ -68,13 +68,13 @@ TEST(LevelTune, ADigitWithoutAClipIsARestAndAnEmptyTuneIsSilence) {
   EXPECT_NEAR(heard[1].at - heard[0].at, 2.4, 2.0 / 60);
   EXPECT_EQ(heard[2].clip, "clips/note1.wav");
 
-  auto e2 = make_engine();
+  auto e2 = make_game_engine();
   Scene& quiet = load_text(*e2, tune_scene("", 2));
   EXPECT_TRUE(listen(*e2, quiet, 2.0f).empty());
 }
 
 TEST(LevelPopUp, GrowsStaysTwoSecondsShrinksAndIsRemoved) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, R"({"objects": [{"name": "Pop", "scale": 0, "components": [{"class": "Zao_Lian_Ctrl"}]}]})");
   Object* pop = s.find("/Pop");
   for (int i = 0; i < 20; ++i) e->frame();

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/core/engine.hpp"
-#include "engine/ui/ui_system.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 namespace kc::test {
 
@@ -21,9 +21,7 @@ class LevelRun {
  public:
   // `before_load` writes the stored progress the level starts from.
   explicit LevelRun(const std::function<void(PreferenceStore&)>& before_load = {}) {
-    EngineOptions o;
-    e_ = std::make_unique<Engine>(o);
-    e_->add_module(std::make_unique<UiSystem>());
+    e_ = make_game_engine();
     const auto stubs = std::filesystem::path(e_->files().root()) / "stub_scenes";
     std::filesystem::create_directories(stubs);
     for (const char* name : {"0", "2"}) {

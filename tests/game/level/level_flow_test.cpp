@@ -11,7 +11,7 @@
 #include "game/keyboard_game/level/key_action.hpp"
 #include "game/keyboard_game/level/keys_group.hpp"
 #include "game/keyboard_game/level/pird_and_heart_manager.hpp"
-#include "game/keyboard_game/level/tex_collector.hpp"
+#include "game/keyboard_game/faces/tex_collector.hpp"
 #include "tests/game/level/level_flow_fixture.hpp"
 
 using namespace kc;

@@ -11,7 +11,7 @@
 #include "game/keyboard_game/hub/scene0_keyboard_action.hpp"
 #include "game/keyboard_game/painter/painter.hpp"
 #include "game/keyboard_game/painter/painter_ui.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;

@@ -7,7 +7,7 @@
 #include "game/keyboard_game/painter/painter.hpp"
 #include "game/keyboard_game/painter/painter_ui.hpp"
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 namespace kc::test {
 

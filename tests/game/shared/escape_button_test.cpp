@@ -3,7 +3,7 @@
 #include "game/shared/black_mask.hpp"
 #include "game/shared/escape_button.hpp"
 #include "game/shared/testt.hpp"
-#include "tests/engine/core/engine_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -28,7 +28,7 @@ TEST(EscapeButton, EscPressesTheBackButtonOnlyWhenAPlayerCouldPressIt) {
   for (Case c : {Case{"usable button", true, true, true}, Case{"not interactable", false, true, false},
                  Case{"hidden", true, false, false}}) {
     SCOPED_TRACE(c.name);
-    auto e = make_engine();
+    auto e = make_game_engine();
     load_text(*e, back_scene(c.interactable, c.active));
     e->frame();
     e->input().feed_key("Escape", true);

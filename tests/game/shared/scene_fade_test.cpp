@@ -4,7 +4,7 @@
 #include "game/shared/black_mask.hpp"
 #include "game/shared/jump_to_velu_pan.hpp"
 #include "game/shared/testt.hpp"
-#include "tests/engine/core/engine_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -28,7 +28,7 @@ float mask_alpha(Scene& s) { return s.find("/Canvas/Mask")->get_component<UIImag
 }  // namespace
 
 TEST(SceneFade, FadeFromBlackClearsWithinOneSecond) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, fade_scene(false));
   e->frame();
   float first = mask_alpha(s);
@@ -41,7 +41,7 @@ TEST(SceneFade, FadeFromBlackClearsWithinOneSecond) {
 TEST(SceneFade, FadeToSceneLoadsAboutOneSecondLaterFromAClearScreen) {
   struct Case { bool no_black_in; int call_at_frame; };
   for (Case c : {Case{true, 1}, Case{false, 20}}) {
-    auto e = make_engine();
+    auto e = make_game_engine();
     Scene& s = load_text(*e, fade_scene(c.no_black_in));
     for (int i = 0; i < c.call_at_frame; ++i) e->frame();
     if (c.no_black_in) {
@@ -59,7 +59,7 @@ TEST(SceneFade, FadeToSceneLoadsAboutOneSecondLaterFromAClearScreen) {
 }
 
 TEST(SceneFade, AStallFinishesTheFadeInOneStepAndTheLinkButtonFades) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   Scene& s = load_text(*e, fade_scene(false));
   e->set_frame_dt(1.5f);
   e->frame();
@@ -72,7 +72,7 @@ TEST(SceneFade, AStallFinishesTheFadeInOneStepAndTheLinkButtonFades) {
 }
 
 TEST(SceneFade, LinkButtonPulsesAndOpensOnlyWebAddressesFromSettings) {
-  auto e = make_engine();
+  auto e = make_game_engine();
   std::string settings = R"({"links":{"community_post_address":"https://example.org/post?id=3"}})";
   ASSERT_TRUE(e->files().write_all("settings.json", std::vector<std::uint8_t>(settings.begin(), settings.end()), nullptr));
   Scene& s = load_text(*e, fade_scene(true));

@@ -1,4 +1,4 @@
-#include "engine/input/input.hpp"
+#include "engine/core/input.hpp"
 
 #include <algorithm>
 #include <cctype>

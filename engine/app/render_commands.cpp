@@ -1,5 +1,5 @@
 // Console command of the drawing layer: screenshot FILE.
-#include "engine/app/console.hpp"
+#include "engine/app/console_commands.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/png_codec.hpp"
 #include "engine/io/safe_file.hpp"
@@ -19,7 +19,7 @@ std::string trimmed(const std::string& s) {
 
 Json screenshot(Console& c, const std::vector<std::string>&, const std::string& rest) {
   const std::string file = trimmed(rest);
-  if (file.empty()) throw Console::Error("usage: screenshot FILE");
+  if (file.empty()) throw Console::Usage{};
   Engine& e = c.engine();
   RenderModule* rm = e.module<RenderModule>();
   if (!rm || !rm->ready()) throw Console::Error("screenshot needs the drawing layer, which is not running");
@@ -35,11 +35,8 @@ Json screenshot(Console& c, const std::vector<std::string>&, const std::string& 
   return {{"width", img.width}, {"height", img.height}};
 }
 
-const bool registered = [] {
-  Console::register_command("screenshot", screenshot);
-  return true;
-}();
-
 }  // namespace
+
+void add_render_commands(Console& c) { c.add({"screenshot", "screenshot FILE", screenshot}); }
 
 }  // namespace kc

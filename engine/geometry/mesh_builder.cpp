@@ -1,4 +1,4 @@
-#include "engine/render/mesh_builder.hpp"
+#include "engine/geometry/mesh_builder.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
-// Triangle mesh with its data on the CPU and a lazily refreshed GPU copy.
+// Triangle mesh data on the CPU, shared by drawing and collision. The drawing
+// layer keeps its GPU copy in the slot `gpu_copy`, refreshed when version() or
+// weights_version() move on.
 // Winding: triangles are clockwise seen from their front (left-handed world).
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,12 @@ struct BlendShape {
   std::string name;
   std::vector<Vec3> position_deltas;
   std::vector<Vec3> normal_deltas;  // empty or one per vertex
+};
+
+// What the drawing layer stores in a mesh; it goes with the mesh.
+class MeshGpuCopy {
+ public:
+  virtual ~MeshGpuCopy() = default;
 };
 
 class Mesh {
@@ -57,29 +65,24 @@ class Mesh {
 
   // Positions with the blend-shape weights applied (the drawn shape).
   std::vector<Vec3> deformed_positions() const;
+  // Normals with the weights applied and renormalised; empty when the mesh has
+  // no normals or no blend shapes (then `normals` are the drawn ones).
+  std::vector<Vec3> deformed_normals() const;
+  // Moves on whenever a blend-shape weight changes.
+  std::uint64_t weights_version() const { return weights_version_; }
 
   std::size_t triangle_count() const { return indices.size() / 3; }
   bool valid() const;  // indices in range, attribute counts consistent
 
-  // GPU side (needs the current GL context): binds the vertex array, uploading
-  // changed data first. Returns false when there is nothing to draw.
-  bool bind_for_draw();
-  unsigned gl_vertex_array() const { return vao_; }
-  int gl_index_count() const { return static_cast<int>(indices.size()); }
-  void release_gpu();
+  // The drawing layer's copy; never copied with the mesh.
+  std::unique_ptr<MeshGpuCopy> gpu_copy;
 
  private:
-  void upload_all();
-
   Bounds bounds_;
   std::vector<BlendShape> blend_shapes_;
   std::vector<float> blend_weights_;
   std::uint64_t version_ = 1;
-  std::uint64_t uploaded_version_ = 0;
-  bool weights_dirty_ = false;
-
-  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-  unsigned gl_context_ = 0;
+  std::uint64_t weights_version_ = 0;
 };
 
 }  // namespace kc

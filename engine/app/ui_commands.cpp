@@ -1,5 +1,5 @@
 // Console commands that act on screen UI and cameras: click, slider, screenpos.
-#include "engine/app/console.hpp"
+#include "engine/app/console_commands.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_elements.hpp"
@@ -12,7 +12,7 @@ namespace {
 using Json = nlohmann::json;
 
 Json click(Console& c, const std::vector<std::string>& args, const std::string&) {
-  if (args.empty()) throw Console::Error("usage: click PATH");
+  if (args.empty()) throw Console::Usage{};
   Object& o = c.object_at(args[0]);
   auto* b = o.get_component<UIButton>();
   if (!b) throw Console::Error(o.path() + " is not a button");
@@ -37,7 +37,7 @@ Json click(Console& c, const std::vector<std::string>& args, const std::string&)
 }
 
 Json slider(Console& c, const std::vector<std::string>& args, const std::string&) {
-  if (args.size() < 2) throw Console::Error("usage: slider PATH VALUE");
+  if (args.size() < 2) throw Console::Usage{};
   Object& o = c.object_at(args[0]);
   auto* s = o.get_component<UISlider>();
   if (!s) throw Console::Error(o.path() + " is not a slider");
@@ -54,7 +54,7 @@ Json slider(Console& c, const std::vector<std::string>& args, const std::string&
 }
 
 Json screenpos(Console& c, const std::vector<std::string>& args, const std::string&) {
-  if (args.empty()) throw Console::Error("usage: screenpos PATH [CAMERA_PATH]");
+  if (args.empty()) throw Console::Usage{};
   Object& o = c.object_at(args[0]);
   Scene& s = *c.engine().scene();
   const Screen& scr = c.engine().screen();
@@ -81,13 +81,12 @@ Json screenpos(Console& c, const std::vector<std::string>& args, const std::stri
   return {{"x", p.x}, {"y", p.y}, {"visible", in_view && o.active_in_hierarchy()}};
 }
 
-const bool registered = [] {
-  Console::register_command("click", click);
-  Console::register_command("slider", slider);
-  Console::register_command("screenpos", screenpos);
-  return true;
-}();
-
 }  // namespace
+
+void add_ui_commands(Console& c) {
+  c.add({"click", "click PATH", click});
+  c.add({"slider", "slider PATH VALUE", slider});
+  c.add({"screenpos", "screenpos PATH [CAMERA_PATH]", screenpos});
+}
 
 }  // namespace kc

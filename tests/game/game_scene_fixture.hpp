@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/png_codec.hpp"
 #include "engine/physics/physics_query.hpp"
@@ -24,20 +25,12 @@ inline std::unique_ptr<Engine> make_game_engine(std::uint64_t seed = 1, int scre
   o.screen_height = screen_h;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes",
                   std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
-  auto e = std::make_unique<Engine>(o);
-  e->add_module(std::make_unique<UiSystem>());
-  return e;
+  return make_engine(o);
 }
 
 // Real pictures: the engine draws headless on EGL. Null when it cannot (the
 // caller's assertion then says why).
-inline RenderModule* add_headless_drawing(Engine& e, std::string* error) {
-  auto rm = std::make_unique<RenderModule>();
-  if (!rm->init_headless(error)) return nullptr;
-  RenderModule* raw = rm.get();
-  e.add_module(std::move(rm));
-  return raw;
-}
+inline RenderModule* add_headless_drawing(Engine& e, std::string* error) { return install_render(e, true, error); }
 
 inline void load_game_scene(Engine& e, const std::string& name) {
   std::string err;

@@ -1,4 +1,4 @@
-#include "game/keyboard_game/painter/face_files.hpp"
+#include "game/keyboard_game/faces/face_files.hpp"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // the usual unit primitives: cube 1, sphere diameter 1, cylinder and capsule
 // 2 high with radius 0.5, plane 10 x 10 facing up, quad 1 x 1 facing -z (the
 // side a camera looking along +z sees).
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 
 namespace kc {
 

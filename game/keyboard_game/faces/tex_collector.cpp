@@ -1,4 +1,4 @@
-#include "game/keyboard_game/level/tex_collector.hpp"
+#include "game/keyboard_game/faces/tex_collector.hpp"
 
 #include "engine/core/reflection.hpp"
 #include "engine/render/assets.hpp"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/render/mesh_builder.hpp"
+#include "engine/geometry/mesh_builder.hpp"
 
 using namespace kc;
 

@@ -1,15 +1,11 @@
-#include "engine/render/mesh.hpp"
-
-#include <epoxy/gl.h>
+#include "engine/geometry/mesh.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "engine/render/gl_context.hpp"
-
 namespace kc {
 
-Mesh::~Mesh() { release_gpu(); }
+Mesh::~Mesh() = default;
 
 Mesh::Mesh(const Mesh& other)
     : positions(other.positions),
@@ -95,7 +91,7 @@ void Mesh::set_blend_shape_weight(int index, float weight) {
   if (index < 0 || index >= static_cast<int>(blend_weights_.size())) return;
   if (blend_weights_[index] == weight) return;
   blend_weights_[index] = weight;
-  weights_dirty_ = true;
+  ++weights_version_;
 }
 
 float Mesh::blend_shape_weight(int index) const {
@@ -122,93 +118,16 @@ bool Mesh::valid() const {
   return std::all_of(indices.begin(), indices.end(), [n](std::uint32_t i) { return i < n; });
 }
 
-namespace {
-// Interleaved vertex: position, normal, uv, colour (bytes).
-struct GpuVertex {
-  float px, py, pz;
-  float nx, ny, nz;
-  float u, v;
-  std::uint8_t r, g, b, a;
-};
-static_assert(sizeof(GpuVertex) == 36);
-
-std::uint8_t byte_of(float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f); }
-}  // namespace
-
-bool Mesh::bind_for_draw() {
-  const unsigned live = gl_live_context_id();
-  if (live == 0 || indices.empty() || positions.empty()) return false;
-  if (vao_ != 0 && gl_context_ != live) vao_ = vbo_ = ibo_ = 0;
-  if (vao_ == 0) {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    gl_context_ = live;
-    uploaded_version_ = 0;
+std::vector<Vec3> Mesh::deformed_normals() const {
+  if (blend_shapes_.empty() || normals.empty()) return {};
+  std::vector<Vec3> out = normals;
+  for (std::size_t s = 0; s < blend_shapes_.size(); ++s) {
+    const float w = blend_weights_[s] * 0.01f;
+    if (w == 0.0f || blend_shapes_[s].normal_deltas.empty()) continue;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] += blend_shapes_[s].normal_deltas[i] * w;
   }
-  glBindVertexArray(vao_);
-  if (uploaded_version_ != version_) {
-    if (!valid()) return false;
-    upload_all();
-  } else if (weights_dirty_) {
-    upload_all();
-  }
-  return true;
-}
-
-void Mesh::upload_all() {
-  const std::vector<Vec3> drawn = blend_shapes_.empty() ? std::vector<Vec3>{} : deformed_positions();
-  const std::vector<Vec3>& pos = blend_shapes_.empty() ? positions : drawn;
-  std::vector<Vec3> blended_normals;
-  if (!blend_shapes_.empty() && !normals.empty()) {
-    blended_normals = normals;
-    for (std::size_t s = 0; s < blend_shapes_.size(); ++s) {
-      const float w = blend_weights_[s] * 0.01f;
-      if (w == 0.0f || blend_shapes_[s].normal_deltas.empty()) continue;
-      for (std::size_t i = 0; i < blended_normals.size(); ++i)
-        blended_normals[i] += blend_shapes_[s].normal_deltas[i] * w;
-    }
-    for (Vec3& n : blended_normals) n = normalize_or_zero(n);
-  }
-  const std::vector<Vec3>& nrm = blended_normals.empty() ? normals : blended_normals;
-
-  std::vector<GpuVertex> verts(positions.size());
-  for (std::size_t i = 0; i < verts.size(); ++i) {
-    GpuVertex& v = verts[i];
-    v.px = pos[i].x, v.py = pos[i].y, v.pz = pos[i].z;
-    const Vec3 n = nrm.empty() ? Vec3(0, 1, 0) : nrm[i];
-    v.nx = n.x, v.ny = n.y, v.nz = n.z;
-    const Vec2 uv = uvs.empty() ? Vec2(0) : uvs[i];
-    v.u = uv.x, v.v = uv.y;
-    const Color c = colors.empty() ? Color(1) : colors[i];
-    v.r = byte_of(c.r), v.g = byte_of(c.g), v.b = byte_of(c.b), v.a = byte_of(c.a);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(),
-               blend_shapes_.empty() ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = sizeof(GpuVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, px)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, nx)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, u)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, r)));
-  uploaded_version_ = version_;
-  weights_dirty_ = false;
-}
-
-void Mesh::release_gpu() {
-  if (vao_ != 0 && gl_context_ == gl_live_context_id()) {
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteBuffers(1, &vbo_);
-    glDeleteBuffers(1, &ibo_);
-  }
-  vao_ = vbo_ = ibo_ = 0;
+  for (Vec3& n : out) n = normalize_or_zero(n);
+  return out;
 }
 
 }  // namespace kc
