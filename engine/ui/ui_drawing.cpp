@@ -12,7 +12,7 @@
 
 namespace kc {
 
-void ScreenUiPainter::paint(Scene& scene, ScreenDrawList& ui_) {
+void ScreenUiPainter::paint(Scene& scene, ScreenDrawList& list) {
   // Each element draws in its nearest canvas; canvases by sort order, then tree order.
   struct CanvasList {
     const Canvas* canvas;
@@ -62,7 +62,7 @@ void ScreenUiPainter::paint(Scene& scene, ScreenDrawList& ui_) {
             at.y += (rect.w - at.w) * 0.5f;
           }
         }
-        ui_.add_rect(at, img->color * tint, img->texture.get());
+        list.add_rect(at, img->color * tint, img->texture.get());
       }
       if (auto* s = o->get_component<UISlider>(); s && s->enabled() && !o->get_component_in_children<UIImage>()) {
         // A bare slider still shows its track, fill and handle.
@@ -71,17 +71,17 @@ void ScreenUiPainter::paint(Scene& scene, ScreenDrawList& ui_) {
         const float track_h = rect.w * 0.35f;
         const float ty = rect.y + (rect.w - track_h) * 0.5f;
         const Color dim = s->interactable ? Color(1) : Color(1, 1, 1, 0.5f);
-        ui_.add_rect(Vec4(rect.x, ty, rect.z, track_h), Color(0.75f, 0.75f, 0.78f, 1) * dim);
-        ui_.add_rect(Vec4(rect.x, ty, rect.z * f, track_h), Color(0.25f, 0.55f, 0.95f, 1) * dim);
+        list.add_rect(Vec4(rect.x, ty, rect.z, track_h), Color(0.75f, 0.75f, 0.78f, 1) * dim);
+        list.add_rect(Vec4(rect.x, ty, rect.z * f, track_h), Color(0.25f, 0.55f, 0.95f, 1) * dim);
         const float hs = rect.w;
-        ui_.add_rect(Vec4(rect.x + rect.z * f - hs * 0.5f, rect.y, hs, hs), Color(0.97f, 0.97f, 0.97f, 1) * dim);
+        list.add_rect(Vec4(rect.x + rect.z * f - hs * 0.5f, rect.y, hs, hs), Color(0.97f, 0.97f, 0.97f, 1) * dim);
       }
       if (auto* lab = o->get_component<UILabel>(); lab && lab->enabled() && font_ && !lab->text.empty()) {
         TextStyle style;
         style.size = std::clamp(lab->font_size * std::abs(o->transform().lossy_scale().y), 1.0f,
                                 static_cast<float>(Font::kMaxPixelSize));
         text_alignment(lab->alignment, style.h_align, style.v_align);
-        ui_.add_text(*font_, lab->text, style, rect, lab->color);
+        list.add_text(*font_, lab->text, style, rect, lab->color);
       }
     }
 }

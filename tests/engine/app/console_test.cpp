@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -237,4 +238,30 @@ TEST(Console, FrameLimitsAreAnsweredAndWholeNumbersTakeTheFullRange) {
     SCOPED_TRACE(n);
     EXPECT_EQ(ask(c, std::string("pref set-int k ") + n)["ok"], false);
   }
+}
+
+TEST(Console, HelpListsEveryCommandOfTheTableIncludingOnesAddedLater) {
+  auto e = make_engine();
+  Console c(*e);
+  c.add({"echo", "echo WORD", [](Console&, const std::vector<std::string>& args, const std::string&) -> Json {
+           if (args.empty()) throw Console::Usage{};
+           return {{"word", args[0]}};
+         }});
+  Json help = ask(c, "help");
+  ASSERT_EQ(help["ok"], true);
+  std::vector<std::string> usages = help["commands"].get<std::vector<std::string>>();
+  ASSERT_EQ(usages.size(), c.commands().size());
+  for (const auto& cmd : c.commands()) {
+    // Each usage begins with its command's name, and the name answers.
+    EXPECT_NE(std::find(usages.begin(), usages.end(), cmd.usage), usages.end()) << cmd.name;
+    EXPECT_EQ(cmd.usage.rfind(cmd.name, 0), 0u) << cmd.usage;
+    EXPECT_EQ(ask(c, cmd.name + " ").value("error", "").find("unknown command"), std::string::npos) << cmd.name;
+  }
+  for (const char* name : {"load", "step", "screenshot", "click", "slider", "screenpos", "pref", "file", "help", "quit"})
+    EXPECT_TRUE(std::any_of(c.commands().begin(), c.commands().end(), [&](const auto& cmd) { return cmd.name == name; }))
+        << name;
+  EXPECT_EQ(ask(c, "echo hi")["word"], "hi");
+  // Too few words answer with the command's usage from the table.
+  EXPECT_EQ(ask(c, "echo")["error"], "usage: echo WORD");
+  EXPECT_EQ(ask(c, "load")["error"], "usage: load SCENE");
 }

@@ -73,3 +73,15 @@ TEST(SceneLoad, FieldValuesOfEveryKindAndEngineLoadErrors) {
   EXPECT_NE(err.find("\"no_such_scene\" not found"), std::string::npos) << err;
   EXPECT_EQ(e->scene(), &s);
 }
+
+TEST(SceneLoad, AnEngineWithoutASceneBuilderRefusesToLoadAndSaysWhy) {
+  EngineOptions o;
+  o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
+  Engine bare(o);
+  std::string err;
+  EXPECT_FALSE(bare.load_scene_now("probe_scene", &err));
+  EXPECT_NE(err.find("no scene builder"), std::string::npos) << err;
+  EXPECT_EQ(bare.scene(), nullptr);
+  install_scene_builder(bare);
+  EXPECT_TRUE(bare.load_scene_now("probe_scene", &err)) << err;
+}

@@ -1,56 +1,48 @@
 #include "keycube/build_paths.hpp"
 #include "tests/engine/render/golden.hpp"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include "engine/io/png_codec.hpp"
 
 namespace kc::test {
 
 namespace {
-struct File {
-  std::FILE* f = nullptr;
-  ~File() {
-    if (f) std::fclose(f);
-  }
-};
-}  // namespace
 
+// Pictures through the engine's own codec, the one the game reads and writes with.
 bool read_png_file(const std::string& path, PngImage& out, std::string* error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    if (error) *error = image.message;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + path;
     return false;
   }
-  image.format = PNG_FORMAT_RGBA;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-    if (error) *error = image.message;
-    png_image_free(&image);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PngDecodeResult r = png_decode(bytes);
+  if (!r.ok) {
+    if (error) *error = r.error;
+    return false;
+  }
+  out = std::move(r.image);
+  return true;
+}
+
+bool write_png_file(const std::string& path, const PngImage& image, std::string* error = nullptr) {
+  const std::vector<std::uint8_t> bytes = png_encode(image);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (bytes.empty() || !out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    if (error) *error = "cannot write " + path;
     return false;
   }
   return true;
 }
 
-bool write_png_file(const std::string& path, const PngImage& in, std::string* error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(in.width);
-  image.height = static_cast<png_uint_32>(in.height);
-  image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, in.rgba.data(), 0, nullptr)) {
-    if (error) *error = image.message;
-    return false;
-  }
-  return true;
-}
+}  // namespace
 
 std::string golden_path(const std::string& name) {
   return std::string(KEYCUBE_SOURCE_DIR) + "/tests/fixtures/golden/" + name + ".png";

@@ -18,14 +18,6 @@
 
 namespace kc::test {
 
-struct PngImage {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // top row first
-};
-
-bool read_png_file(const std::string& path, PngImage& out, std::string* error = nullptr);
-bool write_png_file(const std::string& path, const PngImage& image, std::string* error = nullptr);
-
 std::string golden_path(const std::string& name);  // tests/fixtures/golden/<name>.png
 
 struct GoldenTolerance {

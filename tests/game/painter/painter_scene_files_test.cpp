@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/scene.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
