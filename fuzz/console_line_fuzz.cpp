@@ -1,6 +1,7 @@
 // One console line against a loaded game scene: every line gets exactly one
 // JSON answer (or none for a blank or comment line) and the run goes on.
 #include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -9,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/console.hpp"
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/ui/ui_system.hpp"
 #include "keycube/build_paths.hpp"
 
 namespace {
@@ -48,7 +49,8 @@ Harness& harness(unsigned scene_pick) {
     kc::EngineOptions o;
     o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes"};
     h.engine = std::make_unique<kc::Engine>(o);
-    h.engine->add_module(std::make_unique<kc::UiSystem>());
+    kc::install_scene_builder(*h.engine);
+    kc::install_ui(*h.engine);
     std::string error;
     if (!h.engine->load_scene_now(kScenes[scene_pick % std::size(kScenes)], &error)) std::abort();
     h.engine->frame();

@@ -1,12 +1,13 @@
 // A scene description from bytes through the real loader: it either builds a
 // scene or answers with an error, whatever the bytes.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_loader.hpp"
-#include "engine/ui/ui_system.hpp"
 #include "keycube/build_paths.hpp"
 
 namespace {
@@ -15,8 +16,9 @@ kc::Engine& fuzz_engine() {
   static kc::Engine* engine = [] {
     kc::EngineOptions o;
     o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes"};  // includes resolve as in the game
-    auto* e = new kc::Engine(o);
-    e->add_module(std::make_unique<kc::UiSystem>());
+    auto* e = new kc::Engine(o);  // kept for the whole run, as the game keeps its engine
+    kc::install_scene_builder(*e);
+    kc::install_ui(*e);
     return e;
   }();
   return *engine;

@@ -12,11 +12,15 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from keycube_console import Gone, Hang, Keycube  # noqa: E402
+from keycube_console import ROOT, Gone, Hang, Keycube  # noqa: E402
 
-SCENES = ["0", "1", "2", "2_bug", "bugss", "sandbox"]
+# Every scene the game can load by name: each description at the top of
+# scenes/ (the folders below hold their parts). Scenes that land later are
+# soaked without touching this file.
+SCENES = sorted(n[:-5] for n in os.listdir(os.path.join(ROOT, "scenes")) if n.endswith(".json"))
 KEYS = ["W", "A", "S", "D", "Q", "E", "Space", "Return", "Escape", "Left", "Right", "Up", "Down", "M"]
 VISIT_SECONDS = 10  # each scene in turn, so the warm-up sees them all
+REPORT_SECONDS = 300
 
 
 class Soak:
@@ -43,6 +47,9 @@ class Soak:
                 self.counts["scene changes by the game"] = self.counts.get("scene changes by the game", 0) + 1
             self.enter(a["scene"])
         return a
+
+    def commands(self):
+        return sum(v for k, v in self.counts.items() if k not in ("pressed", "scene changes by the game"))
 
     def enter(self, scene):
         """A new scene: find its buttons and sliders once."""
@@ -83,6 +90,7 @@ class Soak:
         baseline = None
         peak = 0
         visit = -1
+        next_report = REPORT_SECONDS
         while time.monotonic() - start < self.seconds:
             elapsed = time.monotonic() - start
             if int(elapsed // VISIT_SECONDS) != visit:
@@ -92,6 +100,10 @@ class Soak:
             self.one_action()
             rss = self.kc.rss_kib() or 0
             peak = max(peak, rss)
+            if elapsed >= next_report:  # a line now and then, so a long run shows its memory over time
+                next_report += REPORT_SECONDS
+                print(f"  {elapsed:.0f} s: {self.commands()} commands, resident {rss // 1024} MiB, "
+                      f"peak {peak // 1024} MiB", flush=True)
             if elapsed >= warm_up:
                 if baseline is None:
                     baseline = peak  # the largest the warm-up needed, every scene visited
@@ -122,7 +134,7 @@ def main():
         print("last commands:\n  " + "\n  ".join(s.recent))
         s.kc.kill()
         return 1
-    total = sum(v for k, v in s.counts.items() if k not in ("pressed", "scene changes by the game"))
+    total = s.commands()
     print(f"soak: {total} commands ({', '.join(f'{k} {v}' for k, v in sorted(s.counts.items()))}); "
           f"memory after warm-up {(baseline or 0) // 1024} MiB, peak {peak // 1024} MiB; no crash, no hang")
     return 0

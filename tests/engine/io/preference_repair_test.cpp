@@ -6,10 +6,12 @@
 
 #include <functional>
 
+#include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/preference_store.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "tests/engine/core/engine_fixture.hpp"
 #include "tests/engine/io/temp_folder.hpp"
 
 using namespace kc;
@@ -115,17 +117,16 @@ TEST(PreferenceRepairNotice, TheNextStartAfterDamageTellsThePlayerOnce) {
   o.screen_height = 640;
   o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
   {
-    Engine e(o);
+    auto engine = kc::test::make_engine(o);
+    Engine& e = *engine;
     ASSERT_NE(e.notice(), nullptr);
     EXPECT_NE(e.notice()->find("存档"), std::string::npos);
     EXPECT_TRUE(e.prefs().is_open());
     e.prefs().set_int("kept", 1);
 
-    auto rm = std::make_unique<RenderModule>();
     std::string error;
-    ASSERT_TRUE(rm->init_headless(&error)) << error;
-    RenderModule* render = rm.get();
-    e.add_module(std::move(rm));
+    RenderModule* render = install_render(e, true, &error);
+    ASSERT_NE(render, nullptr) << error;
     ASSERT_TRUE(e.load_scene_now("render_ui", &error)) << error;
     e.request_draw();
     e.frame();

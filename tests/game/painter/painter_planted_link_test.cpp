@@ -4,7 +4,7 @@
 
 #include "engine/app/console.hpp"
 #include "tests/engine/io/temp_folder.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "game/shared/spin_around.hpp"
-#include "tests/game/painter/game_scene_fixture.hpp"
+#include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
 using namespace kc::test;
