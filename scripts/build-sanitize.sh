@@ -10,4 +10,6 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
   -DCMAKE_CXX_FLAGS_SANITIZE="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DKEYCUBE_BENCH=OFF -DKEYCUBE_FUZZ=ON >/dev/null
+# The build runs its own asset generator, itself sanitized.
+source scripts/sanitize-env.sh
 cmake --build build-sanitize -j"${KEYCUBE_JOBS:-$(nproc)}"

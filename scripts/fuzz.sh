@@ -39,7 +39,9 @@ seed_corpus() {
         local tmp; tmp=$(mktemp -d)
         printf 'pref set-int now_key_num 17\npref set-string keyboard_num @3\npref set-int 5 1\nstep 1\nquit\n' |
           build-sanitize/keycube --headless --console --data-dir "$tmp" >/dev/null 2>&1
-        sqlite3 "$tmp/prefs.sqlite" "PRAGMA journal_mode=DELETE" >/dev/null 2>&1 || true
+        # One file holding everything: the journal folded back in.
+        python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).execute("PRAGMA journal_mode=DELETE")' \
+          "$tmp/prefs.sqlite"
         cp "$tmp/prefs.sqlite" "$dir/store"
         rm -rf "$tmp"
       fi ;;
