@@ -2,6 +2,8 @@
 //   Writes the keyboard level's stock key faces (faces/N.png for keys 0..82,
 //   faces/83.png the keyboard body, faces/plain*.png the unlabelled caps the
 //   key templates carry) and its sound clips (clips/note1..7.wav, pop.wav).
+// keycube_make_assets --icon FILE
+//   Writes the program's 256x256 icon.
 // keycube_make_assets --keys-fragment FILE
 //   Writes the level's key scene fragment (scenes/level/keys.json) from the
 //   same keyboard layout, so the slots and the faces cannot disagree.
@@ -330,6 +332,64 @@ Image body_face() {
   return img;
 }
 
+// ------------------------------------------------------------------ icon ---
+
+struct Point {
+  float x, y;
+};
+
+// A convex polygon, 4x4 samples a pixel for smooth edges.
+void fill_convex(Image& img, const std::vector<Point>& pts, Rgba c) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const Point& p : pts) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  auto inside = [&](float x, float y) {
+    bool pos = false, neg = false;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Point& a = pts[i];
+      const Point& b = pts[(i + 1) % pts.size()];
+      const float cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+      pos = pos || cross > 0;
+      neg = neg || cross < 0;
+    }
+    return !(pos && neg);
+  };
+  for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(img.h - 1, static_cast<int>(y1)); ++y)
+    for (int x = std::max(0, static_cast<int>(x0)); x <= std::min(img.w - 1, static_cast<int>(x1)); ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
+      img.blend(x, y, c, hits / 16.0f);
+    }
+}
+
+// Each face drawn a little smaller than its place, so the faces read as
+// three caps with gaps between them.
+std::vector<Point> shrunk(std::vector<Point> pts, float k) {
+  Point m{0, 0};
+  for (const Point& p : pts) m.x += p.x / pts.size(), m.y += p.y / pts.size();
+  for (Point& p : pts) p = {m.x + (p.x - m.x) * k, m.y + (p.y - m.y) * k};
+  return pts;
+}
+
+// The program's icon: a key cap carrying a cube whose three faces wear the
+// colours of the Esc, Enter and arrow keys.
+Image app_icon(int size) {
+  Image img(size, size);
+  const float u = size / 256.0f;
+  const StyleColours cap = style_colours(kAlpha);
+  fill_rounded_rect(img, 128 * u, 128 * u, 120 * u, 120 * u, 34 * u, cap.rim_top, cap.rim_bottom);
+  fill_rounded_rect(img, 128 * u, 116 * u, 98 * u, 96 * u, 28 * u, cap.top_a, cap.top_b);
+  const float cx = 128 * u, cy = 118 * u, s = 62 * u, h = s * 0.866f;
+  const Point top{cx, cy - s}, ul{cx - h, cy - s / 2}, ur{cx + h, cy - s / 2}, mid{cx, cy}, ll{cx - h, cy + s / 2},
+      lr{cx + h, cy + s / 2}, bottom{cx, cy + s};
+  fill_convex(img, shrunk({top, ur, mid, ul}, 0.9f), style_colours(kEnter).top_a);
+  fill_convex(img, shrunk({ul, mid, bottom, ll}, 0.9f), style_colours(kEscape).top_b);
+  fill_convex(img, shrunk({mid, ur, lr, bottom}, 0.9f), style_colours(kArrow).top_b);
+  return img;
+}
+
 // ---------------------------------------------------------------- sounds ---
 
 bool write_wav(const std::vector<float>& samples, int rate, const fs::path& path) {
@@ -526,8 +586,9 @@ int main(int argc, char** argv) {
     f << keys_fragment();
     return f ? 0 : 1;
   }
+  if (argc == 3 && std::string(argv[1]) == "--icon") return write_png(app_icon(256), argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: keycube_make_assets OUT_DIR | --keys-fragment FILE\n");
+    std::fprintf(stderr, "usage: keycube_make_assets OUT_DIR | --keys-fragment FILE | --icon FILE\n");
     return 2;
   }
   return write_assets(argv[1]);

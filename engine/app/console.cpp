@@ -1,7 +1,5 @@
 #include "engine/app/console.hpp"
 
-#include <sstream>
-
 #include "engine/app/console_args.hpp"
 #include "engine/app/install.hpp"
 #include "engine/core/engine.hpp"
@@ -34,14 +32,12 @@ void Console::add(Command command) {
 std::optional<std::string> Console::handle(const std::string& raw) {
   std::string line = trim(raw);
   if (line.empty() || line[0] == '#') return std::nullopt;
-  std::istringstream ss(line);
-  std::string cmd;
-  ss >> cmd;
-  std::vector<std::string> args;
-  for (std::string w; ss >> w;) args.push_back(w);
   Json answer;
   try {
-    answer = dispatch(cmd, args, after_words(line, 1));
+    std::vector<console_args::Word> words = console_args::split_words(line);
+    std::vector<std::string> args;
+    for (size_t i = 1; i < words.size(); ++i) args.push_back(std::move(words[i].text));
+    answer = dispatch(words[0].text, args, after_words(line, 1));
     if (!answer.is_object()) answer = Json::object();
     Json out = {{"ok", true}};
     for (auto& [k, v] : answer.items()) out[k] = v;
@@ -89,8 +85,13 @@ Component& Console::component_at(const std::string& address) {
   return *c;
 }
 
+void Console::frame() {
+  if (frame_runner_) frame_runner_();
+  else engine_.frame();
+}
+
 Json Console::run_frames(int n) {
-  for (int i = 0; i < n; ++i) engine_.frame();
+  for (int i = 0; i < n && !quit_; ++i) frame();
   Scene* s = engine_.scene();
   return {{"frame", engine_.clock().frame}, {"time", engine_.time().time}, {"scene", s ? Json(s->name()) : Json(nullptr)}};
 }

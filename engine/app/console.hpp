@@ -51,12 +51,17 @@ class Console {
   Object& object_at(const std::string& path);
   Component& component_at(const std::string& address);  // CLASS or PATH:CLASS
   Json run_frames(int n);
+  // One frame of the game, as the loop around the console runs it: a bare
+  // engine frame headless, a drawn, shown and paced one in a window.
+  void frame();
+  void set_frame_runner(std::function<void()> runner) { frame_runner_ = std::move(runner); }
 
  private:
   Json dispatch(const std::string& cmd, const std::vector<std::string>& args, const std::string& rest);
   Engine& engine_;
   std::vector<Command> commands_;
   std::unordered_map<std::string, std::size_t> index_;
+  std::function<void()> frame_runner_;
   bool quit_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/app/console_args.hpp"
+#include "engine/app/scene_names.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/io/png_codec.hpp"
@@ -19,6 +20,7 @@ using Error = Console::Error;
 using namespace console_args;
 
 Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json quat(const Quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
 
 // The most frames one command runs: beyond it the command is refused, not cut short.
 constexpr double kMaxFrames = 10000000;
@@ -38,7 +40,7 @@ std::pair<std::string, std::string> split_member(const std::string& s) {
 Json load(Console& c, const Args& args, const std::string&) {
   need(args, 1);
   std::string err;
-  if (!c.engine().load_scene_now(args[0], &err)) throw Error(err);
+  if (!load_named_scene(c.engine(), args[0], err)) throw Error(err);
   return {{"scene", args[0]}};
 }
 
@@ -61,11 +63,16 @@ Json run(Console& c, const Args& args, const std::string&) {
     check_frames(frame_dt > 0 ? std::ceil(secs / frame_dt - 1e-6) : HUGE_VAL);
   }
   double end = e.time().time + secs - 1e-9;
+<<<<<<< HEAD
   int frames = 0;
   while (e.time().time < end) {
     check_frames(++frames);  // real frame times may be shorter than the estimate
     e.frame();
   }
+=======
+  int guard = 0;
+  while (e.time().time < end && guard++ < 10000000 && !c.quit_requested()) c.frame();
+>>>>>>> main
   return c.run_frames(0);
 }
 
@@ -82,9 +89,9 @@ Json tap(Console& c, const Args& args, const std::string&) {
   Engine& e = c.engine();
   Vec2 p(to_number(args[0], "X"), to_number(args[1], "Y"));
   e.input().feed_touch(0, TouchPhase::Began, p);
-  e.frame();
+  c.frame();
   e.input().feed_touch(0, TouchPhase::Ended, p);
-  e.frame();
+  c.frame();
   return {{"frame", e.clock().frame}};
 }
 
@@ -98,13 +105,13 @@ Json drag(Console& c, const Args& args, const std::string&) {
   if (frames < 1) throw Error("FRAMES must be 1 or more");
   check_frames(frames + 2.0);
   in.feed_touch(0, TouchPhase::Began, a);
-  e.frame();
+  c.frame();
   for (int i = 1; i <= frames; ++i) {
     in.feed_touch(0, TouchPhase::Moved, a + (b - a) * (static_cast<float>(i) / static_cast<float>(frames)));
-    e.frame();
+    c.frame();
   }
   in.feed_touch(0, TouchPhase::Ended, b);
-  e.frame();
+  c.frame();
   return {{"frame", e.clock().frame}};
 }
 
@@ -115,21 +122,44 @@ Json key(Console& c, const Args& args, const std::string&) {
   return {};
 }
 
+// The argument JSON an operation takes: nothing, one value (the rest of the
+// line), or for several one array of the words' values.
+Json op_argument(const std::string& where, const OpInfo& op, const std::string& after_target) {
+  if (op.arg_count == 0) {
+    if (!after_target.empty()) throw Error(where + " takes no argument");
+    return nullptr;
+  }
+  if (op.arg_count == 1) {
+    Json arg = parse_value(after_target);
+    if (arg.is_null()) throw Error(where + " needs an argument (" + op.arg_type + ")");
+    return arg;
+  }
+  std::vector<Word> words = split_words(after_target);
+  Json args = Json::array();
+  for (const Word& w : words) args.push_back(parse_value(w.raw));
+  // The binding's form, one array of them all, is taken too.
+  if (args.size() == 1 && args[0].is_array() && static_cast<int>(args[0].size()) == op.arg_count) return args[0];
+  if (static_cast<int>(args.size()) != op.arg_count)
+    throw Error(where + " takes " + std::to_string(op.arg_count) + " arguments (" + op.arg_type + "), got " +
+                std::to_string(args.size()));
+  return args;
+}
+
 Json call(Console& c, const Args& args, const std::string& rest) {
   need(args, 1);
   auto [target, name] = split_member(args[0]);
   Component& comp = c.component_at(target);
   const OpInfo* op = comp.class_info() ? comp.class_info()->op(name) : nullptr;
   if (!op) throw Error(comp.class_name() + " has no operation " + name);
-  Json arg = parse_value(after_words(rest, 1));
-  if (op->arg == ArgKind::None && !arg.is_null()) throw Error(comp.class_name() + "." + name + " takes no argument");
-  if (op->arg != ArgKind::None && arg.is_null())
-    throw Error(comp.class_name() + "." + name + " needs an argument (" + op->arg_type + ")");
+  const std::string where = comp.class_name() + "." + name;
+  Json arg = op_argument(where, *op, after_words(rest, 1));
   Json result;
   try {
     result = op->call(comp, arg, c.engine().scene());
   } catch (const FieldError& e) {
-    throw Error(std::string("argument: ") + e.what());
+    // Several arguments: the message names which one ("argument 2: ...").
+    throw Error(where + (op->arg_count > 1 ? std::string(" ") : std::string(" argument: ")) + e.what() + " (takes " +
+                op->arg_type + ")");
   }
   if (op->returns_value) return {{"result", result}};
   return {};
@@ -170,13 +200,13 @@ Json find(Console& c, const Args& args, const std::string&) {
   Json kids = Json::array();
   for (Transform* t : o.transform().children()) kids.push_back(t->object().name());
   Transform& t = o.transform();
-  Quat r = t.rotation();
   return {{"name", o.name()},       {"tag", o.tag()},
           {"layer", o.layer()},     {"active", o.active_in_hierarchy()},
           {"active_self", o.active_self()},
-          {"position", vec(t.position())}, {"rotation", Json::array({r.x, r.y, r.z, r.w})},
+          {"position", vec(t.position())}, {"rotation", quat(t.rotation())},
           {"euler", vec(t.euler_angles())}, {"scale", vec(t.local_scale())},
-          {"local_position", vec(t.local_position())}, {"local_euler", vec(t.local_euler_angles())},
+          {"local_position", vec(t.local_position())}, {"local_rotation", quat(t.local_rotation())},
+          {"local_euler", vec(t.local_euler_angles())},
           {"children", kids}};
 }
 
@@ -213,8 +243,7 @@ Json pref(Console& c, const Args& args, const std::string& rest) {
     return {};
   }
   if (args[0] == "set-string") {
-    std::string text = after_words(rest, 2);
-    if (text == "\"\"") text.clear();
+    std::string text = unquoted(after_words(rest, 2));
     p.set_string(key, text);
     return {};
   }
@@ -276,7 +305,7 @@ void add_engine_commands(Console& c) {
   c.add({"tap", "tap X Y", tap});
   c.add({"drag", "drag X0 Y0 X1 Y1 FRAMES", drag});
   c.add({"key", "key NAME down|up", key});
-  c.add({"call", "call CLASS.OP [ARG]", call});
+  c.add({"call", "call CLASS.OP [ARG...]", call});
   c.add({"get", "get CLASS.FIELD", get});
   c.add({"set", "set CLASS.FIELD VALUE", set});
   c.add({"find", "find PATH", find});

@@ -1,4 +1,5 @@
 // Console commands that act on screen UI and cameras: click, slider, screenpos.
+#include "engine/app/console_args.hpp"
 #include "engine/app/console_commands.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
@@ -43,13 +44,7 @@ Json slider(Console& c, const std::vector<std::string>& args, const std::string&
   if (!s) throw Console::Error(o.path() + " is not a slider");
   if (!o.active_in_hierarchy()) throw Console::Error(o.path() + " is hidden");
   if (!s->interactable) throw Console::Error(o.path() + " is not interactable");
-  float v = 0;
-  try {
-    v = std::stof(args[1]);
-  } catch (...) {
-    throw Console::Error("VALUE must be a number");
-  }
-  s->set_value(v);
+  s->set_value(static_cast<float>(console_args::to_number(args[1], "VALUE")));
   return {{"value", s->value()}};
 }
 

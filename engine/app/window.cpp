@@ -2,19 +2,56 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/render/gl_context.hpp"
 
 namespace kc {
+
+namespace {
+
+bool given(const char* v) { return v && *v; }
+bool is(const char* v, const char* name) { return v && std::strcmp(v, name) == 0; }
+bool shows_nothing(const char* driver) { return is(driver, "offscreen") || is(driver, "dummy"); }
+
+}  // namespace
+
+std::string no_display_reason(const char* display, const char* wayland_display, const char* requested,
+                              const char* chosen) {
+  if (shows_nothing(chosen)) {
+    // SDL falls back to its offscreen driver by itself when the display named cannot be reached.
+    if (!given(requested) && given(display))
+      return std::string("the display \"") + display + "\" cannot be opened (SDL fell back to \"" + chosen +
+             "\", which shows no window)";
+    return std::string("SDL's video driver \"") + chosen + "\" shows no window";
+  }
+  if (shows_nothing(requested)) return std::string("SDL_VIDEODRIVER=") + requested + " shows no window";
+  // Another real driver asked for by name (kmsdrm, ...) needs neither variable.
+  const bool desktop_driver = !given(requested) || is(requested, "x11") || is(requested, "wayland");
+  if (desktop_driver && !given(display) && !given(wayland_display)) return "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+  return {};
+}
 
 std::unique_ptr<Window> Window::create(const WindowSettings& s, std::string* error) {
   auto fail = [&](const char* what) -> std::unique_ptr<Window> {
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return nullptr;
   };
+  auto no_display = [&](const std::string& why) -> std::unique_ptr<Window> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  std::string why = no_display_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), requested, nullptr);
+  if (!why.empty()) return no_display(why);
   const bool had_video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   if (!had_video && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
   std::unique_ptr<Window> w(new Window());
   w->owns_video_ = !had_video;
+  why = no_display_reason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), requested,
+                          SDL_GetCurrentVideoDriver());
+  if (!why.empty()) return no_display(why);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -27,6 +64,7 @@ std::unique_ptr<Window> Window::create(const WindowSettings& s, std::string* err
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
   w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
                                 flags);
   if (!w->window_) return fail("SDL_CreateWindow");
@@ -68,5 +106,35 @@ bool Window::make_current() {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::show() { SDL_ShowWindow(window_); }
+
+WindowRect Window::placement() const {
+  WindowRect r;
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.width, &r.height);
+  return r;
+}
+
+void Window::place(const WindowRect& r) {
+  SDL_SetWindowSize(window_, r.width, r.height);
+  SDL_SetWindowPosition(window_, r.x, r.y);
+}
+
+std::vector<WindowRect> Window::displays() {
+  std::vector<WindowRect> out;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) == 0) out.push_back({b.x, b.y, b.w, b.h});
+  }
+  return out;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+bool Window::set_fullscreen(bool on) {
+  return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
 
 }  // namespace kc

@@ -3,6 +3,9 @@
 // (vsync, target frame rate) is the caller's choice.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/app/window_placement.hpp"
 
 struct SDL_Window;
 
@@ -14,7 +17,16 @@ struct WindowSettings {
   int height = 960;
   bool resizable = true;
   bool vsync = true;
+  // Created hidden, so it can be placed before the player sees it; show() then.
+  bool hidden = false;
 };
+
+// Why no window could be seen, or empty when one can: SDL is on a driver
+// that shows nothing (offscreen, dummy), or would look for X11 or Wayland
+// with neither DISPLAY nor WAYLAND_DISPLAY set. `requested` is SDL_VIDEODRIVER,
+// `chosen` the driver SDL started (null before it starts).
+std::string no_display_reason(const char* display, const char* wayland_display, const char* requested,
+                              const char* chosen);
 
 class Window {
  public:
@@ -33,6 +45,16 @@ class Window {
   void set_title(const std::string& title);
   bool make_current();
   void swap();
+  void show();
+
+  // Size and position in window units (the desktop's coordinates).
+  WindowRect placement() const;
+  void place(const WindowRect& r);
+  // Every display's bounds, in the same coordinates.
+  static std::vector<WindowRect> displays();
+  // Desktop fullscreen: the window covers its display at the desktop's mode.
+  bool fullscreen() const;
+  bool set_fullscreen(bool on);
 
  private:
   Window() = default;

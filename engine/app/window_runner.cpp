@@ -7,7 +7,13 @@
 #include <thread>
 
 #include "engine/app/app.hpp"
+#include "engine/app/console.hpp"
+#include "engine/app/console_stdin.hpp"
+#include "engine/app/game_titles.hpp"
+#include "engine/app/scene_names.hpp"
+#include "engine/app/window_placement.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/render/render_module.hpp"
 
 namespace kc {
@@ -42,13 +48,45 @@ void WindowModule::sync_screen(Engine& engine) {
   if (render_) render_->set_window_size(engine.screen().width, engine.screen().height);
 }
 
-void WindowModule::scene_loaded(Engine& engine, Scene& scene) {
-  // A landscape scene turns the window; a portrait one turns it back.
+std::string window_title(const Scene& scene) {
+  const std::string game = scene.game().empty() ? game_of_scene(scene.name()) : scene.game();
+  return game.empty() ? std::string("Keycube") : game + " - Keycube";
+}
+
+void WindowModule::turn_for(const Scene& scene) {
+  // A fullscreen window keeps the display's shape; the layout scales to it.
+  if (window_->fullscreen()) return;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_->sdl_window(), &w, &h);
   int nw = w, nh = h;
   oriented_size(scene.landscape(), nw, nh);
   if (nw != w || nh != h) SDL_SetWindowSize(window_->sdl_window(), nw, nh);
+}
+
+void WindowModule::toggle_fullscreen(Engine& engine) {
+  const bool on = !window_->fullscreen();
+  if (on) windowed_ = settable(window_->placement());
+  if (!window_->set_fullscreen(on)) {
+    std::fprintf(stderr, "fullscreen: %s\n", SDL_GetError());
+    return;
+  }
+  if (!on) {
+    // Back where it stood: not every desktop restores the windowed size itself.
+    window_->place(windowed_);
+    if (engine.scene()) turn_for(*engine.scene());
+  }
+  mouse_.cancel();
+  sync_screen(engine);
+}
+
+WindowRect WindowModule::windowed_placement() const {
+  return window_->fullscreen() ? windowed_ : settable(window_->placement());
+}
+
+void WindowModule::scene_loaded(Engine& engine, Scene& scene) {
+  // A landscape scene turns the window; a portrait one turns it back.
+  turn_for(scene);
+  window_->set_title(window_title(scene));
   mouse_.cancel();
   mouse_.frame();
   fingers_.clear();
@@ -135,6 +173,7 @@ void WindowModule::handle(Engine& engine, const SDL_Event& ev) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (ev.key.repeat) break;
+      if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11) toggle_fullscreen(engine);
       if (const char* name = SDL_GetKeyName(ev.key.keysym.sym); name && *name)
         in.feed_key(name, ev.type == SDL_KEYDOWN);
       break;
@@ -143,11 +182,70 @@ void WindowModule::handle(Engine& engine, const SDL_Event& ev) {
   }
 }
 
+void WindowModule::restore(const WindowRect& r) {
+  window_->place(r);
+  settle_target_ = r;
+  settle_frames_ = 0;
+}
+
+void WindowModule::settle_position() {
+  // Desktops differ in whether a position is the window's frame or its
+  // inside, and may report it one way and take it the other. Once the
+  // window manager has framed the restored window, the difference between
+  // the place asked for and the place reported is what the next save adds
+  // back, so the place does not creep by a title bar at every start.
+  if (!settle_target_ || ++settle_frames_ < kSettleFrames) return;
+  const WindowRect now = window_->placement();
+  offset_x_ = settle_target_->x - now.x;
+  offset_y_ = settle_target_->y - now.y;
+  settle_target_.reset();
+}
+
+WindowRect WindowModule::settable(WindowRect reported) const {
+  reported.x += offset_x_;
+  reported.y += offset_y_;
+  return reported;
+}
+
 void WindowModule::begin_frame(Engine& engine) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handle(engine, ev);
+  settle_position();
   for (const FingerFeed& f : mouse_.frame()) engine.input().feed_touch(f.finger_id, f.phase, f.position);
   sync_screen(engine);
+}
+
+namespace {
+
+// Frames at the game's rate: run, show, then wait for the frame's turn.
+class PacedFrames {
+ public:
+  PacedFrames(Engine& engine, WindowModule& window) : engine_(engine), window_(window), next_(clock::now()) {}
+
+  void frame() {
+    engine_.frame();
+    window_.window().swap();
+    const int rate = engine_.time().target_frame_rate > 0 ? engine_.time().target_frame_rate : 60;
+    next_ += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto now = clock::now();
+    if (next_ > now) std::this_thread::sleep_until(next_);
+    else if (now - next_ > std::chrono::milliseconds(100)) next_ = now;  // fell behind: do not rush to catch up
+  }
+
+ private:
+  using clock = std::chrono::steady_clock;
+  Engine& engine_;
+  WindowModule& window_;
+  clock::time_point next_;
+};
+
+}  // namespace
+
+void report_no_window(const std::string& why) {
+  std::fprintf(stderr,
+               "keycube: cannot open a window: %s\n"
+               "Run it with --headless (add --console to drive it by script), or under xvfb-run.\n",
+               why.c_str());
 }
 
 int run_window(Engine& engine, const AppOptions& o) {
@@ -155,10 +253,11 @@ int run_window(Engine& engine, const AppOptions& o) {
   ws.width = o.screen_w;
   ws.height = o.screen_h;
   ws.vsync = false;  // paced below to the game's frame rate
+  ws.hidden = true;
   std::string error;
   auto window = Window::create(ws, &error);
   if (!window) {
-    std::fprintf(stderr, "no window: %s (try --headless)\n", error.c_str());
+    report_no_window(error);
     return 1;
   }
   RenderModule* render = engine.module<RenderModule>();
@@ -169,22 +268,34 @@ int run_window(Engine& engine, const AppOptions& o) {
   auto module = std::make_unique<WindowModule>(std::move(window), render);
   WindowModule* wm = module.get();
   engine.add_module(std::move(module));
+  // Where the player left it, unless the command line asks for a size.
+  if (!o.screen_given)
+    if (auto placed = load_window_placement(engine.files(), Window::displays())) wm->restore(*placed);
+  wm->window().show();
   wm->sync_screen(engine);
-  if (!engine.load_scene_now(o.scene, &error)) {
+  if (!load_named_scene(engine, o.scene, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  using clock = std::chrono::steady_clock;
-  auto next = clock::now();
-  while (!wm->quit_requested()) {
-    engine.frame();
-    wm->window().swap();
-    const int rate = engine.time().target_frame_rate > 0 ? engine.time().target_frame_rate : 60;
-    next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / rate));
-    const auto now = clock::now();
-    if (next > now) std::this_thread::sleep_until(next);
-    else if (now - next > std::chrono::milliseconds(100)) next = now;  // fell behind: do not rush to catch up
+  PacedFrames paced(engine, *wm);
+  // With --console, commands are taken between frames on this thread, so the
+  // game's code never runs anywhere else; a command that runs frames (step,
+  // tap, run) runs them as the window does, in real time.
+  std::unique_ptr<Console> console;
+  LineReader lines(0);
+  if (o.console) {
+    console = std::make_unique<Console>(engine);
+    console->set_frame_runner([&] {
+      paced.frame();
+      if (wm->quit_requested()) console->request_quit();
+    });
   }
+  while (!wm->quit_requested()) {
+    if (console && !serve_waiting_lines(*console, lines, stdout)) break;
+    paced.frame();
+  }
+  if (!save_window_placement(engine.files(), wm->windowed_placement(), &error))
+    std::fprintf(stderr, "window placement not kept: %s\n", error.c_str());
   return 0;
 }
 

@@ -3,6 +3,8 @@
 // input, a frame, a swap, and pacing to the target frame rate.
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/app/window.hpp"
 #include "engine/core/engine_module.hpp"
@@ -15,6 +17,7 @@ namespace kc {
 
 class Engine;
 class RenderModule;
+class Scene;
 struct AppOptions;
 
 // Window coordinates (origin top left, window units) to screen pixels
@@ -22,6 +25,9 @@ struct AppOptions;
 Vec2 window_to_screen(Vec2 window_point, int window_w, int window_h, int drawable_w, int drawable_h);
 // A size turned to the orientation a scene asks for (landscape: wider than high).
 void oriented_size(bool landscape, int& w, int& h);
+// The window's title for a scene: its game's name (the scene's own, else
+// game_of_scene), then the program's.
+std::string window_title(const Scene& scene);
 
 class WindowModule : public EngineModule {
  public:
@@ -36,8 +42,19 @@ class WindowModule : public EngineModule {
   bool quit_requested() const { return quit_; }
   Window& window() { return *window_; }
 
+  // F11: desktop fullscreen and back; the screen follows the new size.
+  void toggle_fullscreen(Engine& engine);
+  // Where the window last stood windowed (what a restart restores).
+  WindowRect windowed_placement() const;
+  // Puts the window where a stored placement says, and learns over the
+  // first frames how the desktop reports that place.
+  void restore(const WindowRect& r);
+
  private:
   Vec2 to_screen(int x, int y) const;
+  void turn_for(const Scene& scene);
+  void settle_position();
+  WindowRect settable(WindowRect reported) const;
   int finger_for(long long sdl_finger, bool allocate);
 
   std::unique_ptr<Window> window_;
@@ -45,8 +62,15 @@ class WindowModule : public EngineModule {
   MouseTouchMapper mouse_;
   std::map<long long, int> fingers_;  // SDL finger id to ours
   bool quit_ = false;
+  WindowRect windowed_;  // taken on going fullscreen
+  static constexpr int kSettleFrames = 30;
+  std::optional<WindowRect> settle_target_;
+  int settle_frames_ = 0;
+  int offset_x_ = 0, offset_y_ = 0;  // reported position to the one to ask for
 };
 
+// The message for a window that cannot open, naming the ways to run without one.
+void report_no_window(const std::string& why);
 // The desktop loop run_app runs when there is a window; returns the exit code.
 int run_window(Engine& engine, const AppOptions& options);
 

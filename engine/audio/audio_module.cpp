@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/quiet_stderr.hpp"
 #include "engine/core/engine.hpp"
 
 namespace kc {
@@ -31,7 +32,9 @@ AudioModule::~AudioModule() {
 bool AudioModule::open(const char* driver) {
   if (open_) return true;
   auto attempt = [&](const char* name) {
+    // No name: the machine's choice (the environment's SDL_AUDIODRIVER, else SDL's order).
     if (name) SDL_SetHint(SDL_HINT_AUDIODRIVER, name);
+    else SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -39,10 +42,22 @@ bool AudioModule::open(const char* driver) {
     }
     return true;
   };
-  bool ok = attempt(driver);
-  if (!ok && !driver) ok = attempt("dummy");
+  bool ok = false;
+  if (driver) {
+    ok = attempt(driver);
+  } else {
+    // A machine without a sound card is an ordinary case: its sound
+    // libraries' complaints while SDL probes stay out of the player's way.
+    QuietStderr quiet;
+    ok = attempt(nullptr);
+    quiet.release();
+    if (!ok && attempt("dummy")) {
+      std::fprintf(stderr, "no sound device: sound is off\n");
+      ok = true;
+    }
+  }
   if (!ok) {
-    std::fprintf(stderr, "no sound device (%s): running silent\n", SDL_GetError());
+    std::fprintf(stderr, "no sound device (%s): sound is off\n", SDL_GetError());
     return false;
   }
   owns_audio_ = true;
@@ -56,6 +71,9 @@ bool AudioModule::open(const char* driver) {
   format_ = format;
   channels_ = channels;
   Mix_AllocateChannels(kMixChannels);
+  // The mixer keeps its master volume across a close: start from full.
+  Mix_MasterVolume(MIX_MAX_VOLUME);
+  muted_ = false;
   return true;
 }
 
@@ -103,7 +121,18 @@ void AudioModule::halt_all() {
 
 void AudioModule::scene_loaded(Engine&, Scene&) { halt_all(); }
 
+void AudioModule::set_master_mute(bool mute) {
+  if (mute != muted_ && open_) Mix_MasterVolume(mute ? 0 : MIX_MAX_VOLUME);
+  muted_ = mute;
+}
+
 void AudioModule::end_frame(Engine& engine) {
+  // M switches every sound off and on again. The switch is the stored
+  // preference the games read as well, so it holds at the next start.
+  PreferenceStore& prefs = engine.prefs();
+  if (engine.input().key_down(kMuteKey)) prefs.set_int(kSoundOffKey, prefs.get_int(kSoundOffKey) > 0 ? 0 : 1);
+  const bool switched_off = prefs.get_int(kSoundOffKey) > 0;
+  if (switched_off) set_master_mute(true);  // before this frame's sounds start
   Scene* scene = engine.scene();
   if (!scene) return;
   std::set<const AudioSource*> present;
@@ -148,9 +177,7 @@ void AudioModule::end_frame(Engine& engine) {
     }
   }
   // A scene with listeners, all switched off, hears nothing.
-  const bool mute = has_listener && !listener_on;
-  if (mute != muted_ && open_) Mix_MasterVolume(mute ? 0 : MIX_MAX_VOLUME);
-  muted_ = mute;
+  set_master_mute(switched_off || (has_listener && !listener_on));
 }
 
 bool AudioModule::source_playing(const AudioSource& source) const {

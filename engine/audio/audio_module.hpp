@@ -1,7 +1,8 @@
 #pragma once
 // The sound layer: plays what AudioSource components ask for through
 // SDL2_mixer. Without a sound card it retries SDL's "dummy" driver and, if
-// even that fails, runs silent; sound never stops a run.
+// even that fails, runs silent; sound never stops a run. The preference
+// "turn_off_sfx" above 0 mutes everything; the key M toggles it.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +20,10 @@ class AudioSource;
 
 class AudioModule : public EngineModule {
  public:
+  // Above 0: all sound is off (the key M toggles it).
+  static constexpr const char* kSoundOffKey = "turn_off_sfx";
+  static constexpr const char* kMuteKey = "M";
+
   AudioModule() = default;
   ~AudioModule() override;
   AudioModule(const AudioModule&) = delete;
@@ -54,6 +59,7 @@ class AudioModule : public EngineModule {
   int play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop);
   bool still_ours(const Playing& p) const;
   void halt_all();
+  void set_master_mute(bool mute);
 
   bool open_ = false;
   bool owns_audio_ = false;

@@ -1,4 +1,3 @@
-#include "keycube/build_paths.hpp"
 #include "engine/core/engine.hpp"
 
 #include <cstdio>
@@ -6,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/services.hpp"
+#include "engine/io/data_locations.hpp"
 
 namespace kc {
 
@@ -47,8 +47,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     post_notice("存档已损坏，旧档已另存，进度从头开始");
   }
   if (options_.scene_dirs.empty()) {
-    if (const char* env = std::getenv("KEYCUBE_SCENES")) options_.scene_dirs.emplace_back(env);
-    options_.scene_dirs.emplace_back(std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes");
+    DataLocation found = locate_data(DataKind::Scenes);
+    if (found.dir) options_.scene_dirs.push_back(*found.dir);
+    else scene_lookup_error_ = found.error;
   }
   last_frame_ = std::chrono::steady_clock::now();
 }
@@ -109,6 +110,7 @@ bool Engine::load_scene_now(const std::string& name, std::string* error) {
     return false;
   };
   auto file = find_scene_file(name);
+  if (!file && !scene_lookup_error_.empty()) return fail("scene \"" + name + "\" not found: " + scene_lookup_error_);
   if (!file) return fail("scene \"" + name + "\" not found (no " + name + ".json in the scenes folder)");
   if (!scene_builder_) return fail("this engine builds no scenes from files (no scene builder was installed)");
   std::string err;

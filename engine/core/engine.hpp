@@ -27,7 +27,7 @@ struct EngineOptions {
   std::uint64_t seed = 1;
   int screen_width = 1080, screen_height = 1920;
   std::filesystem::path data_dir;          // empty: a fresh temporary folder
-  std::vector<std::filesystem::path> scene_dirs;  // empty: the built-in scenes folder
+  std::vector<std::filesystem::path> scene_dirs;  // empty: the program's scenes folder (data_locations.hpp)
   bool draw_every_frame = false;
 };
 
@@ -112,6 +112,7 @@ class Engine {
   double notice_until_ = 0;
   std::string pending_scene_;
   std::string last_load_error_;
+  std::string scene_lookup_error_;  // no scenes folder was found
   double physics_accumulator_ = 0;
   bool draw_requested_ = false;
   std::chrono::steady_clock::time_point last_frame_{};

@@ -57,13 +57,13 @@ void Input::feed_touch(int finger_id, TouchPhase phase, Vec2 position) {
 
 void Input::feed_key(std::string_view name, bool down) {
   std::string k = upper(name);
-  if (down) keys_fed_.insert(k);
+  if (down) keys_fed_.insert(k), keys_tapped_.insert(k);
   else keys_fed_.erase(k);
 }
 
 void Input::feed_pointer(Vec2 position) { pointer_ = position; }
 void Input::feed_button(int b, bool down) {
-  if (down) buttons_fed_.insert(b);
+  if (down) buttons_fed_.insert(b), buttons_tapped_.insert(b);
   else buttons_fed_.erase(b);
 }
 void Input::feed_scroll(float amount) { scroll_fed_ += amount; }
@@ -76,9 +76,11 @@ void Input::clear() {
   keys_.clear();
   keys_prev_.clear();
   keys_fed_.clear();
+  keys_tapped_.clear();
   buttons_.clear();
   buttons_prev_.clear();
   buttons_fed_.clear();
+  buttons_tapped_.clear();
   scroll_fed_ = scroll_frame_ = 0;
 }
 
@@ -117,8 +119,12 @@ void Input::sample(float dt) {
   }
   keys_prev_ = keys_;
   keys_ = keys_fed_;
+  keys_.insert(keys_tapped_.begin(), keys_tapped_.end());
+  keys_tapped_.clear();
   buttons_prev_ = buttons_;
   buttons_ = buttons_fed_;
+  buttons_.insert(buttons_tapped_.begin(), buttons_tapped_.end());
+  buttons_tapped_.clear();
   scroll_frame_ = scroll_fed_;
   scroll_fed_ = 0;
 }

@@ -74,6 +74,10 @@ class Input {
   std::vector<Touch> touches_;
   std::set<std::string, std::less<>> keys_, keys_prev_, keys_fed_;
   std::set<int> buttons_, buttons_prev_, buttons_fed_;
+  // Went down since the last frame, even if already up again: a quick tap
+  // still holds for one frame, as a finger's does.
+  std::set<std::string, std::less<>> keys_tapped_;
+  std::set<int> buttons_tapped_;
   Vec2 pointer_{0};
   float scroll_fed_ = 0, scroll_frame_ = 0;
 };

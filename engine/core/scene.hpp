@@ -29,6 +29,9 @@ class Scene : public RefResolver {
   const std::string& name() const { return name_; }
   bool landscape() const { return landscape_; }
   void set_landscape(bool l) { landscape_ = l; }
+  // The game this scene belongs to, as players know it ("" when not named).
+  const std::string& game() const { return game_; }
+  void set_game(std::string g) { game_ = std::move(g); }
 
   // Objects made in a running scene are active at once (awake runs now).
   Object* create_object(std::string name, Object* parent = nullptr);
@@ -110,6 +113,7 @@ class Scene : public RefResolver {
   Engine* engine_;
   std::string name_;
   bool landscape_ = false;
+  std::string game_;
   unsigned next_id_ = 1;
   unsigned long long next_seq_ = 0;
   std::vector<std::unique_ptr<Object>> objects_;

@@ -1,8 +1,8 @@
-#include "keycube/build_paths.hpp"
 #include "engine/io/asset_paths.hpp"
 
-#include <cstdlib>
 #include <string>
+
+#include "engine/io/data_locations.hpp"
 
 namespace kc {
 
@@ -15,11 +15,10 @@ bool safe_asset_name(std::string_view n) {
 }  // namespace
 
 std::vector<std::filesystem::path> asset_dirs() {
-  std::vector<std::filesystem::path> dirs;
-  if (const char* env = std::getenv("KEYCUBE_ASSETS")) dirs.emplace_back(env);
-  dirs.emplace_back(std::filesystem::path(KEYCUBE_BUILD_DIR) / "assets");
-  dirs.emplace_back(std::filesystem::path(KEYCUBE_SOURCE_DIR) / "assets");
-  return dirs;
+  // Looked up each time: a test or a player may point KEYCUBE_ASSETS elsewhere.
+  DataLocation found = locate_data(DataKind::Assets);
+  if (!found.dir) return {};
+  return {*found.dir};
 }
 
 std::optional<std::filesystem::path> find_asset(std::string_view name) {

@@ -7,8 +7,8 @@
 
 namespace kc {
 
-// Asset folders, first match wins: $KEYCUBE_ASSETS, the build's generated
-// assets, the source tree's assets.
+// The asset folder (none when it cannot be found): $KEYCUBE_ASSETS, else
+// the installed tree's, else the build tree's (see data_locations.hpp).
 std::vector<std::filesystem::path> asset_dirs();
 // A relative name inside one of them; nothing for a missing file or a name
 // that would leave the folders.

@@ -337,6 +337,9 @@ void Loader::load_root(const Json& root, const std::string& file) {
     if (key == "landscape") {
       if (!value.is_boolean()) fail(file, "", "\"landscape\": expected bool");
       scene_.set_landscape(value.get<bool>());
+    } else if (key == "game") {
+      if (!value.is_string()) fail(file, "", "\"game\": expected a string");
+      scene_.set_game(value.get<std::string>());
     } else if (key == "fixed_dt") {
       if (!value.is_number() || value.get<double>() <= 0) fail(file, "", "\"fixed_dt\": expected a number above 0");
       engine_.time().fixed_delta_time = value.get<float>();

@@ -226,7 +226,8 @@ KC_REFLECT(Key_Action) {
       .field("rend", &Key_Action::rend)
       .field("be_answer_now", &Key_Action::be_answer_now)
       .op("Be_Answer", &Key_Action::Be_Answer)
-      .op("Keys_Back_To_Keyboard", &Key_Action::Keys_Back_To_Keyboard);
+      .op("Keys_Back_To_Keyboard", &Key_Action::Keys_Back_To_Keyboard)
+      .op("Do_Right_Wrong_Action", &Key_Action::Do_Right_Wrong_Action);
 }
 
 }  // namespace kc::game

@@ -51,7 +51,8 @@ KC_REFLECT(Scal_Action) {
       .field("is_scal_zero", &Scal_Action::is_scal_zero)
       .field("aim_size", &Scal_Action::aim_size)
       .field("is_doing_scal", &Scal_Action::is_doing_scal)
-      .field("action_speed", &Scal_Action::action_speed);
+      .field("action_speed", &Scal_Action::action_speed)
+      .op("Do_Scal", &Scal_Action::Do_Scal);
 }
 
 }  // namespace kc::game

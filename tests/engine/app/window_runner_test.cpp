@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.hpp"
+#include "tests/engine/core/engine_fixture.hpp"
+
 using namespace kc;
 
 TEST(WindowRunner, WindowPointsBecomeScreenPixelsFromTheBottom) {
@@ -28,4 +31,13 @@ TEST(WindowRunner, SceneOrientationTurnsTheSize) {
     EXPECT_EQ(w, c.ow);
     EXPECT_EQ(h, c.oh);
   }
+}
+
+TEST(WindowRunner, TitleNamesTheScenesGame) {
+  auto e = kc::test::make_engine();
+  EXPECT_EQ(window_title(kc::test::load_text(*e, R"({"game": "键盘收集", "objects": []})")), "键盘收集 - Keycube");
+  EXPECT_EQ(window_title(kc::test::load_text(*e, R"({"objects": []})")), "Keycube");
+  std::string err;
+  EXPECT_EQ(build_scene_from_text(*e, R"({"game": 7, "objects": []})", "named.json", "named", &err), nullptr);
+  EXPECT_NE(err.find("named.json: \"game\": expected a string"), std::string::npos) << err;
 }

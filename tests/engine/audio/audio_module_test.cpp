@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/quiet_stderr.hpp"
 #include "tests/engine/core/engine_fixture.hpp"
+#include "tests/engine/io/temp_folder.hpp"
 
 using namespace kc;
 using namespace kc::test;
@@ -132,4 +135,93 @@ TEST(AudioSourceRequests, WithoutASoundLayerOnlyTheNewestRequestsAreKept) {
   EXPECT_FALSE(src->requests().back().stop);
   src->stop();
   EXPECT_TRUE(src->requests().back().stop);
+}
+
+namespace {
+
+struct Started {
+  std::unique_ptr<Engine> engine;
+  AudioModule* audio = nullptr;
+};
+
+// An engine on a kept data folder, as a player's next start would be.
+Started start_on(const std::filesystem::path& data, const char* driver) {
+  EngineOptions o;
+  o.data_dir = data;
+  o.scene_dirs = {std::filesystem::path(KEYCUBE_SOURCE_DIR) / "tests/fixtures/scenes"};
+  Started s{make_engine(o)};
+  auto owned = std::make_unique<AudioModule>();
+  s.audio = owned.get();
+  EXPECT_TRUE(s.audio->open(driver));
+  s.engine->add_module(std::move(owned));
+  return s;
+}
+
+void press(Engine& e, const char* key) {
+  e.input().feed_key(key, true);
+  e.frame();
+  e.input().feed_key(key, false);
+  e.frame();
+}
+
+}  // namespace
+
+TEST(AudioModule, MuteKeyIsStoredAndHonouredAtTheNextStart) {
+  TempFolder data;
+  {
+    Started s = start_on(data.path(), "dummy");
+    load_text(*s.engine, kScene);
+    s.engine->frame();
+    EXPECT_FALSE(s.audio->muted());
+    press(*s.engine, "M");
+    EXPECT_EQ(s.engine->prefs().get_int("turn_off_sfx"), 1);
+    EXPECT_TRUE(s.audio->muted());
+  }
+  // The next start is silent from its first sound on: the mixed output holds nothing.
+  const std::string file = (std::filesystem::path(::testing::TempDir()) / "keycube_muted.raw").string();
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  {
+    Started s = start_on(data.path(), "disk");
+    Scene& scene = load_text(*s.engine, kScene);
+    auto* src = scene.find("/Speaker")->get_component<AudioSource>();
+    src->clip = tone(0.3f);
+    src->play();
+    s.engine->frame();
+    EXPECT_TRUE(s.audio->muted());
+    EXPECT_TRUE(s.audio->source_playing(*src));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(loud_samples(file), 0);
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::filesystem::remove(file);
+  // M again brings the sound back, and that is kept as well.
+  {
+    Started s = start_on(data.path(), "dummy");
+    load_text(*s.engine, kScene);
+    s.engine->frame();
+    EXPECT_TRUE(s.audio->muted());
+    press(*s.engine, "M");
+    EXPECT_EQ(s.engine->prefs().get_int("turn_off_sfx"), 0);
+    EXPECT_FALSE(s.audio->muted());
+  }
+  Started s = start_on(data.path(), "dummy");
+  load_text(*s.engine, kScene);
+  s.engine->frame();
+  EXPECT_FALSE(s.audio->muted());
+}
+
+TEST(AudioModule, TheMachinesDeviceOpensQuietlyOrFallsBackWithOneLine) {
+  // Whatever this machine has (a sound card, a sound server or nothing),
+  // its sound libraries' own complaints do not reach standard error.
+  std::string said;
+  bool audible = false;
+  {
+    QuietStderr outer;
+    AudioModule audio;
+    audible = audio.open(nullptr);
+    said = outer.release();
+  }
+  EXPECT_TRUE(audible) << said;  // the dummy driver at worst
+  EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
+  EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
