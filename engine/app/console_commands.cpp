@@ -63,16 +63,11 @@ Json run(Console& c, const Args& args, const std::string&) {
     check_frames(frame_dt > 0 ? std::ceil(secs / frame_dt - 1e-6) : HUGE_VAL);
   }
   double end = e.time().time + secs - 1e-9;
-<<<<<<< HEAD
   int frames = 0;
-  while (e.time().time < end) {
+  while (e.time().time < end && !c.quit_requested()) {
     check_frames(++frames);  // real frame times may be shorter than the estimate
-    e.frame();
+    c.frame();
   }
-=======
-  int guard = 0;
-  while (e.time().time < end && guard++ < 10000000 && !c.quit_requested()) c.frame();
->>>>>>> main
   return c.run_frames(0);
 }
 

@@ -1,12 +1,10 @@
 // Console command of the drawing layer: screenshot FILE.
-<<<<<<< HEAD
-=======
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "engine/app/console_args.hpp"
->>>>>>> main
 #include "engine/app/console_commands.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/png_codec.hpp"
@@ -18,39 +16,6 @@ namespace kc {
 namespace {
 
 using Json = nlohmann::json;
-
-<<<<<<< HEAD
-std::string trimmed(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-=======
-// Written beside the target and renamed over it, so a reader never sees half a file.
-bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + path.string();
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      error = "writing " + path.string() + " failed";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
->>>>>>> main
-}
 
 Json screenshot(Console& c, const std::vector<std::string>&, const std::string& rest) {
   const std::string file = console_args::unquoted(rest);  // a name with spaces comes quoted
