@@ -1,11 +1,14 @@
 // One console line against a loaded game scene: every line gets exactly one
 // JSON answer (or none for a blank or comment line) and the run goes on.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +25,19 @@ struct Harness {
   int lines = 0;
 };
 
-const char* const kScenes[] = {"0", "1", "2", "2_bug", "bugss", "sandbox"};
+// Every scene the game loads by name (the descriptions at the top of
+// scenes/), sorted so an input picks the same scene from run to run.
+const std::vector<std::string>& scenes() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KEYCUBE_SOURCE_DIR) / "scenes"))
+      if (entry.is_regular_file() && entry.path().extension() == ".json") found.push_back(entry.path().stem().string());
+    std::sort(found.begin(), found.end());
+    if (found.empty()) std::abort();
+    return found;
+  }();
+  return names;
+}
 
 // Lines that only ask for a long wait would spend the fuzzing time running
 // frames; the frame limit itself is tested elsewhere.
@@ -52,7 +67,10 @@ Harness& harness(unsigned scene_pick) {
     kc::install_scene_builder(*h.engine);
     kc::install_ui(*h.engine);
     std::string error;
-    if (!h.engine->load_scene_now(kScenes[scene_pick % std::size(kScenes)], &error)) std::abort();
+    if (!h.engine->load_scene_now(scenes()[scene_pick % scenes().size()], &error)) {
+      std::fprintf(stderr, "the harness cannot load its scene: %s\n", error.c_str());
+      std::abort();
+    }
     h.engine->frame();
     h.console = std::make_unique<kc::Console>(*h.engine);
     h.lines = 0;

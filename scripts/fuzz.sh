@@ -54,7 +54,7 @@ for t in "${TARGETS[@]}"; do
   mkdir -p "$B/fuzz-findings/$t"
   (
     cd "$B/fuzz-findings/$t"
-    exec "../../fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
+    exec "../../fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -close_fd_mask=3 "../../fuzz-corpus/$t"
   ) > "$B/fuzz-findings/$t/log.txt" 2>&1 &
   pids+=($!)
