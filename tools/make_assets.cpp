@@ -1,7 +1,7 @@
 // keycube_make_assets OUT_DIR
 //   Writes the keyboard level's stock key faces (faces/N.png for keys 0..82,
 //   faces/83.png the keyboard body, faces/plain*.png the unlabelled caps the
-//   key templates carry) and its sound clips (clips/note1..7.wav, pop.wav).
+//   key templates carry) and its sound clips (clips/note1..7.wav, pop.wav, knock.wav, screech.wav).
 // keycube_make_assets --icon FILE
 //   Writes the program's 256x256 icon.
 // keycube_make_assets --keys-fragment FILE
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/io/png_codec.hpp"
 #include "engine/render/font.hpp"
 
@@ -299,6 +300,9 @@ Image key_cap(float width_units, int style) {
   const int w = static_cast<int>(std::lround(kFacePx * width_units)), h = kFacePx;
   Image img(w, h);
   const StyleColours s = style_colours(style);
+  // Opaque to the corners: the key's top is square, and a see-through corner
+  // would show whatever lies behind the key.
+  fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 0, s.rim_top, s.rim_bottom);
   // The cap's rim, then its lighter dished top, offset up as if lit from above.
   fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, h * 0.14f, s.rim_top, s.rim_bottom);
   fill_rounded_rect(img, w * 0.5f, h * 0.44f, w * 0.5f - h * 0.11f, h * 0.5f - h * 0.16f, h * 0.10f, s.top_a, s.top_b);
@@ -323,6 +327,7 @@ Image key_face(const KeyDef& k, Lettering& font) {
 Image body_face() {
   const int w = 512, h = 214;
   Image img(w, h);
+  fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 0, Rgba{.30f, .32f, .38f, 1}, Rgba{.14f, .15f, .19f, 1});
   fill_rounded_rect(img, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 18, Rgba{.30f, .32f, .38f, 1}, Rgba{.14f, .15f, .19f, 1});
   fill_rounded_rect(img, w * 0.5f, h * 0.53f, w * 0.5f - 10, h * 0.5f - 14, 12, Rgba{.12f, .13f, .16f, 1}, Rgba{.18f, .19f, .23f, 1});
   const Rgba stripe[4] = {{.95f, .42f, .34f, 1}, {1, .80f, .36f, 1}, {.30f, .75f, .73f, 1}, {.60f, .50f, .75f, 1}};
@@ -453,6 +458,39 @@ std::vector<float> pop_sound() {
   return s;
 }
 
+// A hollow wooden knock: two quick strikes of a low, fast-dying tone.
+std::vector<float> knock_sound() {
+  const int n = static_cast<int>(kRate * 0.4);
+  std::vector<float> s(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (double at : {0.0, 0.16}) {
+      const double u = t - at;
+      if (u < 0) continue;
+      const double env = std::min(1.0, u / 0.002) * std::exp(-45 * u);
+      v += env * (0.6 * std::sin(kTau * 210 * u) + 0.3 * std::sin(kTau * 537 * u));
+    }
+    s[static_cast<size_t>(i)] = static_cast<float>(0.8 * v);
+  }
+  return s;
+}
+
+// A bird's screech: a falling, rough whistle.
+std::vector<float> screech_sound() {
+  const int n = static_cast<int>(kRate * 0.45);
+  std::vector<float> s(static_cast<size_t>(n));
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double f = 1900 - 1100 * t / 0.45 + 90 * std::sin(kTau * 31 * t);
+    phase += kTau * f / kRate;
+    const double env = std::min(1.0, t / 0.02) * std::exp(-5 * t);
+    s[static_cast<size_t>(i)] = static_cast<float>(0.45 * env * (std::sin(phase) + 0.3 * std::sin(2 * phase)));
+  }
+  return s;
+}
+
 // ------------------------------------------------------------ fragment -----
 
 std::string num(float v) {
@@ -554,26 +592,78 @@ std::string keys_fragment() {
   return j.str();
 }
 
+// The painter's hue slider track: left to right every hue the slider picks,
+// made with the painter's own colour conversion so the two agree.
+Image hue_strip() {
+  Image img(256, 4);
+  for (int x = 0; x < img.w; ++x) {
+    const kc::Color c = kc::hsv_to_rgb(static_cast<float>(x) / static_cast<float>(img.w - 1), 1, 1);
+    for (int y = 0; y < img.h; ++y) img.at(x, y) = Rgba{c.r, c.g, c.b, 1};
+  }
+  return img;
+}
+
+// ------------------------------------------------------- light platformer ---
+
+Rgba rgba8(int r, int g, int b, int a) { return Rgba{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+
+// A charge bar: upper half lit, lower half dark; the bar's uv offset slides over it.
+Image lit_bar() {
+  Image img(4, 64);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y) = y < 32 ? rgba8(120, 235, 255, 255) : rgba8(25, 30, 45, 200);
+  return img;
+}
+
+// A small robot face on a warm round light, for the picture wall.
+Image lit_icon() {
+  Image img(24, 24);
+  const float cx = 11.5f, cy = 11.5f;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      const float d = std::hypot(x - cx, y - cy);
+      Rgba c;
+      if (d > 11.5f) c = rgba8(20, 24, 40, 255);
+      else if (y >= 7 && y <= 16 && x >= 5 && x <= 18) {
+        const bool eye = (y == 10 || y == 11) && (x == 8 || x == 9 || x == 14 || x == 15);
+        const bool mouth = y == 14 && x >= 9 && x <= 14;
+        c = eye || mouth ? rgba8(30, 40, 70, 255) : rgba8(210, 225, 240, 255);
+      } else {
+        const float t = d / 11.5f;
+        c = rgba8(255, static_cast<int>(220 - 90 * t), static_cast<int>(90 - 60 * t), 255);
+      }
+      img.at(x, y) = c;
+    }
+  return img;
+}
+
 int write_assets(const fs::path& out) {
   std::error_code ec;
   fs::create_directories(out / "faces", ec);
   fs::create_directories(out / "clips", ec);
+  fs::create_directories(out / "ui", ec);
+  fs::create_directories(out / "lit", ec);
   Lettering font;
   if (!font.ok()) std::fprintf(stderr, "keycube_make_assets: no font found, faces have no legends\n");
   bool ok = true;
   for (const KeyDef& k : layout()) ok &= write_png(key_face(k, font), out / "faces" / (std::to_string(k.number) + ".png"));
   ok &= write_png(body_face(), out / "faces" / "83.png");
+  ok &= write_png(lit_bar(), out / "lit" / "bar.png");
+  ok &= write_png(lit_icon(), out / "lit" / "icon.png");
   ok &= write_png(key_cap(1, kAlpha), out / "faces" / "plain.png");
   for (int n = 72; n <= 82; ++n) {
     const KeyDef& k = layout()[static_cast<size_t>(n)];
     ok &= write_png(key_cap(k.width, kAlpha), out / "faces" / ("plain" + std::to_string(n) + ".png"));
   }
+  ok &= write_png(hue_strip(), out / "ui" / "hue_strip.png");
   // do re mi fa so la ti from C5.
   const double semis[7] = {0, 2, 4, 5, 7, 9, 11};
   for (int i = 0; i < 7; ++i)
     ok &= write_wav(mallet_note(523.25 * std::pow(2.0, semis[i] / 12.0)), kRate,
                     out / "clips" / ("note" + std::to_string(i + 1) + ".wav"));
   ok &= write_wav(pop_sound(), kRate, out / "clips" / "pop.wav");
+  ok &= write_wav(knock_sound(), kRate, out / "clips" / "knock.wav");
+  ok &= write_wav(screech_sound(), kRate, out / "clips" / "screech.wav");
   if (!ok) std::fprintf(stderr, "keycube_make_assets: could not write into %s\n", out.c_str());
   return ok ? 0 : 1;
 }

@@ -15,7 +15,7 @@ struct GameScenes {
 constexpr GameScenes kGames[] = {
     {"0", true, "键盘收集"},     {"1", true, "键盘收集"},     {"2", true, "键盘收集"},
     {"2_bug", true, "键盘收集"}, {"bugss", true, "小虫散步"}, {"lit", false, "光之机器人"},
-    {"trail", false, "轨迹飞行"}, {"sandbox", true, "引擎沙盒"},
+    {"trail", false, "尾迹飞行"}, {"sandbox", true, "引擎沙盒"},
 };
 
 }  // namespace

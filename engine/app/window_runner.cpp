@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -29,8 +30,48 @@ void oriented_size(bool landscape, int& w, int& h) {
   if ((w > h) != landscape && w != h) std::swap(w, h);
 }
 
+WindowRect place_window(const WindowRect& now, int want_w, int want_h, const WindowRect& usable) {
+  WindowRect r{0, 0, std::max(1, want_w), std::max(1, want_h)};
+  if (usable.width > 0 && usable.height > 0) {
+    const double f = std::min({1.0, static_cast<double>(usable.width) / r.width, static_cast<double>(usable.height) / r.height});
+    r.width = std::max(1, static_cast<int>(r.width * f));
+    r.height = std::max(1, static_cast<int>(r.height * f));
+  }
+  r.x = now.x + now.width / 2 - r.width / 2;
+  r.y = now.y + now.height / 2 - r.height / 2;
+  if (usable.width > 0 && usable.height > 0) {
+    r.x = std::clamp(r.x, usable.x, usable.x + usable.width - r.width);
+    r.y = std::clamp(r.y, usable.y, usable.y + usable.height - r.height);
+  }
+  return r;
+}
+
+namespace {
+
+// Resizes and moves the window to `want_w` x `want_h` by place_window's rule.
+void fit_window(SDL_Window* win, int want_w, int want_h) {
+  WindowRect now, usable;
+  SDL_GetWindowPosition(win, &now.x, &now.y);
+  SDL_GetWindowSize(win, &now.width, &now.height);
+  SDL_Rect b;
+  const int display = SDL_GetWindowDisplayIndex(win);
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &b) == 0) usable = {b.x, b.y, b.w, b.h};
+  const WindowRect r = place_window(now, want_w, want_h, usable);
+  if (r.width != now.width || r.height != now.height) SDL_SetWindowSize(win, r.width, r.height);
+  if (r.x != now.x || r.y != now.y) SDL_SetWindowPosition(win, r.x, r.y);
+}
+
+}  // namespace
+
 WindowModule::WindowModule(std::unique_ptr<Window> window, RenderModule* render)
-    : window_(std::move(window)), render_(render) {}
+    : window_(std::move(window)), render_(render) {
+  // The asked-for size may be taller than the display: keep its shape, fit it.
+  if (SDL_Window* win = window_ ? window_->sdl_window() : nullptr) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    fit_window(win, w, h);
+  }
+}
 
 Vec2 WindowModule::to_screen(int x, int y) const {
   int ww = 0, wh = 0;
@@ -60,7 +101,8 @@ void WindowModule::turn_for(const Scene& scene) {
   SDL_GetWindowSize(window_->sdl_window(), &w, &h);
   int nw = w, nh = h;
   oriented_size(scene.landscape(), nw, nh);
-  if (nw != w || nh != h) SDL_SetWindowSize(window_->sdl_window(), nw, nh);
+  // Turned about its centre, and kept on the display.
+  if (nw != w || nh != h) fit_window(window_->sdl_window(), nw, nh);
 }
 
 void WindowModule::toggle_fullscreen(Engine& engine) {

@@ -29,6 +29,11 @@ void oriented_size(bool landscape, int& w, int& h);
 // game_of_scene), then the program's.
 std::string window_title(const Scene& scene);
 
+// Where a window of the wanted size goes: shrunk (its shape kept) to fit the
+// display's usable area, around the centre it has now, and moved no further
+// than needed to lie wholly on that area.
+WindowRect place_window(const WindowRect& now, int want_w, int want_h, const WindowRect& usable);
+
 class WindowModule : public EngineModule {
  public:
   WindowModule(std::unique_ptr<Window> window, RenderModule* render);

@@ -131,13 +131,22 @@ bool Engine::load_scene_now(const std::string& name, std::string* error) {
 
 void Engine::load_scene(const std::string& name) { pending_scene_ = name; }
 
-void Engine::open_url(const std::string& url) {
+bool Engine::open_url(const std::string& url) {
+  bool ok = true;
   if (!is_openable_url(url)) {
     std::fprintf(stderr, "refused to open a non-web address: %s\n", url.c_str());
-    return;
+    ok = false;
+  } else {
+    opened_urls_.push_back(url);
+    if (url_opener_) {
+      ok = url_opener_(url);
+    } else if (!options_.headless && launch_url_opener(url) < 0) {
+      std::fprintf(stderr, "could not start xdg-open\n");
+      ok = false;
+    }
   }
-  opened_urls_.push_back(url);
-  if (!options_.headless && launch_url_opener(url) < 0) std::fprintf(stderr, "could not start xdg-open\n");
+  if (!ok) ++url_failures_;
+  return ok;
 }
 
 void Engine::add_module(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
@@ -195,7 +204,7 @@ void Engine::frame() {
   }
   prefs_.commit();
   for (auto& m : modules_) m->end_frame(*this);
-  reap_children();
+  url_failures_ += reap_children();
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);
     pending_scene_.clear();

@@ -79,8 +79,14 @@ class Engine {
   // The notice to show this frame, or null.
   const std::string* notice() const;
 
-  void open_url(const std::string& url);
+  // Opens a web address in the system's browser; false when it is refused
+  // or the opener cannot start. An opener that starts and then fails (no
+  // browser) is counted later: url_failures() counts both.
+  bool open_url(const std::string& url);
   const std::vector<std::string>& opened_urls() const { return opened_urls_; }
+  int url_failures() const { return url_failures_; }
+  // Replaces the system's opener (tests, a headless run that must fail).
+  void set_url_opener(std::function<bool(const std::string&)> opener) { url_opener_ = std::move(opener); }
 
   void add_module(std::unique_ptr<EngineModule> m);
   template <class M> M* module() const {
@@ -110,6 +116,8 @@ class Engine {
   std::vector<std::string> opened_urls_;
   std::string notice_;
   double notice_until_ = 0;
+  std::function<bool(const std::string&)> url_opener_;
+  int url_failures_ = 0;
   std::string pending_scene_;
   std::string last_load_error_;
   std::string scene_lookup_error_;  // no scenes folder was found

@@ -56,13 +56,20 @@ int launch_url_opener(const std::string& url) {
   return static_cast<int>(pid);
 }
 
-void reap_children() {
+int reap_children() {
   auto& c = children();
+  int failed = 0;
   for (size_t i = 0; i < c.size();) {
     int status = 0;
-    if (waitpid(c[i], &status, WNOHANG) != 0) c.erase(c.begin() + static_cast<long>(i));
-    else ++i;
+    const pid_t r = waitpid(c[i], &status, WNOHANG);
+    if (r != 0) {
+      if (r > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++failed;
+      c.erase(c.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
   }
+  return failed;
 }
 
 }  // namespace kc

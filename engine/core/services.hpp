@@ -22,6 +22,8 @@ bool is_openable_url(std::string_view url);
 // Hands the address to the desktop's opener without a shell; the child's pid,
 // or -1 if it could not start. reap_children() collects finished openers.
 int launch_url_opener(const std::string& url);
-void reap_children();
+// Returns how many of the collected openers failed (a non-zero exit: no
+// browser, no handler).
+int reap_children();
 
 }  // namespace kc

@@ -36,6 +36,11 @@ void Mesh::mark_changed() {
   recalculate_bounds();
 }
 
+void Mesh::mark_changed(const Bounds& known_bounds) {
+  ++version_;
+  bounds_ = known_bounds;
+}
+
 void Mesh::recalculate_bounds() {
   if (positions.empty()) {
     bounds_ = {};

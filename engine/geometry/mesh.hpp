@@ -49,6 +49,9 @@ class Mesh {
 
   // Call after editing the public arrays so the next draw uploads them.
   void mark_changed();
+  // The same when the caller already knows bounds that hold every position
+  // (a mesh grown at its end), so a change costs nothing per vertex.
+  void mark_changed(const Bounds& known_bounds);
   std::uint64_t version() const { return version_; }
 
   void recalculate_normals();

@@ -17,6 +17,20 @@ MeshCache& meshes() {
   return c;
 }
 
+// A rounded box with two shapes to blend: 0 presses it flat toward its base,
+// 1 stretches it up and narrows it (a spring's squash and rebound).
+Mesh make_squash_box() {
+  Mesh m = make_rounded_box(Vec3(1), 0.12f);
+  BlendShape squash{"squash", {}, {}}, stretch{"stretch", {}, {}};
+  for (const Vec3& p : m.positions) {
+    squash.position_deltas.push_back(Vec3(p.x * 0.25f, -(p.y + 0.5f) * 0.6f, p.z * 0.25f));
+    stretch.position_deltas.push_back(Vec3(-p.x * 0.2f, (p.y + 0.5f) * 0.5f, -p.z * 0.2f));
+  }
+  m.add_blend_shape(std::move(squash));
+  m.add_blend_shape(std::move(stretch));
+  return m;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> primitive_mesh(std::string_view name) {
@@ -31,6 +45,7 @@ std::shared_ptr<Mesh> primitive_mesh(std::string_view name) {
   else if (name == "capsule") m = make_capsule();
   else if (name == "keycap") m = make_rounded_box(Vec3(1), 0.12f);
   else if (name == "keycap_front") m = make_rounded_box(Vec3(1), 0.12f, 4, Vec3(0, 0, 1));
+  else if (name == "keycap_squash") m = make_squash_box();
   else return nullptr;
   auto sp = std::make_shared<Mesh>(std::move(m));
   c.by_name[std::string(name)] = sp;
@@ -54,7 +69,7 @@ void Codec<std::shared_ptr<Mesh>>::from_json(std::shared_ptr<Mesh>& m, const Jso
   if (j.is_null()) { m = nullptr; return; }
   if (!j.is_string()) throw FieldError("expected a primitive mesh name, got " + describe_json_type(j));
   auto p = primitive_mesh(j.get<std::string>());
-  if (!p) throw FieldError("unknown mesh \"" + j.get<std::string>() + "\" (cube, quad, plane, sphere, cylinder, capsule, keycap, keycap_front)");
+  if (!p) throw FieldError("unknown mesh \"" + j.get<std::string>() + "\" (cube, quad, plane, sphere, cylinder, capsule, keycap, keycap_front, keycap_squash)");
   m = p;
 }
 

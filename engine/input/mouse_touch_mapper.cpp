@@ -14,8 +14,11 @@ void MouseTouchMapper::end_all() {
       emit(kSecondFinger, TouchPhase::Ended, pointer_ + Vec2(kPanHalfGap, 0));
       break;
     case Mode::pinch:
-      emit(kPointerFinger, TouchPhase::Ended, pinch_centre_ - Vec2(gap_ * 0.5f, 0));
-      emit(kSecondFinger, TouchPhase::Ended, pinch_centre_ + Vec2(gap_ * 0.5f, 0));
+      if (!relanding_) {  // a pair between relandings is already up
+        emit(kPointerFinger, TouchPhase::Ended, pinch_centre_ - Vec2(gap_ * 0.5f, 0));
+        emit(kSecondFinger, TouchPhase::Ended, pinch_centre_ + Vec2(gap_ * 0.5f, 0));
+      }
+      relanding_ = false;
       break;
     case Mode::idle:
       break;
@@ -84,17 +87,30 @@ void MouseTouchMapper::cancel() {
 
 std::vector<FingerFeed> MouseTouchMapper::frame() {
   if (mode_ == Mode::pinch) {
-    if (pinch_started_) {
+    if (relanding_) {
+      // A fresh, wide pair lands where the last one met; it moves from the next frame.
+      relanding_ = false;
+      gap_ = kPinchStartGap;
+      emit(kPointerFinger, TouchPhase::Began, pinch_centre_ - Vec2(gap_ * 0.5f, 0));
+      emit(kSecondFinger, TouchPhase::Began, pinch_centre_ + Vec2(gap_ * 0.5f, 0));
+    } else if (pinch_started_) {
       pinch_started_ = false;  // the fingers land this frame, they move from the next
     } else if (pinch_frames_left_ > 0) {
       const float step = gap_to_go_ / static_cast<float>(pinch_frames_left_);
-      const float before = gap_;
-      gap_ = std::max(8.0f, gap_ + step);
-      gap_to_go_ -= step;
-      --pinch_frames_left_;
-      if (gap_ != before) {
-        emit(kPointerFinger, TouchPhase::Moved, pinch_centre_ - Vec2(gap_ * 0.5f, 0));
-        emit(kSecondFinger, TouchPhase::Moved, pinch_centre_ + Vec2(gap_ * 0.5f, 0));
+      if (gap_ + step < kMinPinchGap) {
+        // The fingers would meet: this pair lifts and a fresh one lands next
+        // frame, so a fast turn zooms out by as much per notch as slow ones.
+        emit(kPointerFinger, TouchPhase::Ended, pinch_centre_ - Vec2(gap_ * 0.5f, 0));
+        emit(kSecondFinger, TouchPhase::Ended, pinch_centre_ + Vec2(gap_ * 0.5f, 0));
+        relanding_ = true;
+      } else {
+        gap_ += step;
+        gap_to_go_ -= step;
+        --pinch_frames_left_;
+        if (step != 0) {
+          emit(kPointerFinger, TouchPhase::Moved, pinch_centre_ - Vec2(gap_ * 0.5f, 0));
+          emit(kSecondFinger, TouchPhase::Moved, pinch_centre_ + Vec2(gap_ * 0.5f, 0));
+        }
       }
     } else {
       end_all();

@@ -25,6 +25,7 @@ class MouseTouchMapper {
   static constexpr float kPinchPerNotch = 48.0f;   // how much the gap changes per wheel notch
   static constexpr int kPinchFrames = 6;
   static constexpr float kPanHalfGap = 40.0f;
+  static constexpr float kMinPinchGap = 8.0f;  // closer than this the fingers lift and land afresh
 
   void left_button(bool down, Vec2 position);
   void right_button(bool down, Vec2 position);
@@ -50,6 +51,7 @@ class MouseTouchMapper {
   float gap_ = 0, gap_to_go_ = 0;
   int pinch_frames_left_ = 0;
   bool pinch_started_ = false;
+  bool relanding_ = false;  // the pair has lifted; a fresh one lands next frame
   std::vector<FingerFeed> out_;
 };
 

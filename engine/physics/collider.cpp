@@ -1,5 +1,7 @@
 #include "engine/physics/collider.hpp"
 
+#include <algorithm>
+
 #include "engine/core/object.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
@@ -19,6 +21,18 @@ std::shared_ptr<Mesh> MeshCollider::effective_mesh() const {
 void Collider::on_activate() { scene().service<PhysicsScene>().add_collider(*this); }
 void Collider::on_deactivate() {
   if (auto* p = scene().find_service<PhysicsScene>()) p->remove_collider(*this);
+}
+
+void GrowingMeshCollider::append(std::span<const Vec3> triangle_corners) {
+  const size_t whole = triangle_corners.size() - triangle_corners.size() % 3;
+  corners_.insert(corners_.end(), triangle_corners.begin(), triangle_corners.begin() + long(whole));
+}
+
+void GrowingMeshCollider::truncate(int triangles) {
+  triangles = std::max(triangles, 0);
+  if (triangles >= triangle_count()) return;
+  corners_.resize(size_t(triangles) * 3);
+  unchanged_ = std::min(unchanged_, triangles);
 }
 
 bool PhysicsSettings::layers_collide(int a, int b) const {
@@ -71,6 +85,11 @@ KC_REFLECT(MeshCollider) {
   collider_fields(c);
   c.property<std::shared_ptr<Mesh>>("mesh", [](const MeshCollider& m) { return m.mesh; },
                                     [](MeshCollider& m, const std::shared_ptr<Mesh>& v) { m.mesh = v; m.changed(); });
+}
+
+KC_REFLECT(GrowingMeshCollider) {
+  collider_fields(c);
+  c.property<int>("triangle_count", [](const GrowingMeshCollider& m) { return m.triangle_count(); }, nullptr);
 }
 
 KC_REFLECT(PhysicsSettings) {

@@ -2,7 +2,7 @@
 // Collision shapes on an object. With a Rigidbody on the same object (or an
 // ancestor) they move with it; without, they are static.
 #include <memory>
-
+#include <span>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -12,7 +12,7 @@ namespace kc {
 
 class Mesh;
 
-enum class ColliderShape { Box, Sphere, Capsule, Mesh };
+enum class ColliderShape { Box, Sphere, Capsule, Mesh, GrowingMesh };
 
 class Collider : public Component {
  public:
@@ -58,6 +58,31 @@ class MeshCollider : public Collider {
   std::shared_ptr<Mesh> mesh;
   ColliderShape shape() const override { return ColliderShape::Mesh; }
   std::shared_ptr<Mesh> effective_mesh() const;
+};
+
+// A triangle mesh that grows at its end and is cut back from it (a trail),
+// in the object's space. The world keeps it in chunks, so appending or
+// cutting back costs the same at any length; changes reach the world at the
+// next physics step.
+class GrowingMeshCollider : public Collider {
+ public:
+  ColliderShape shape() const override { return ColliderShape::GrowingMesh; }
+  // Three corners per triangle.
+  void append(std::span<const Vec3> triangle_corners);
+  // Keeps the first `triangles` triangles.
+  void truncate(int triangles);
+  void clear() { truncate(0); }
+  int triangle_count() const { return int(corners_.size() / 3); }
+  const std::vector<Vec3>& corners() const { return corners_; }
+
+  // The physics scene's side: the leading triangles the world still holds
+  // unchanged since the last hand-over, and the hand-over itself.
+  int unchanged_triangles() const { return unchanged_; }
+  void handed_over() { unchanged_ = triangle_count(); }
+
+ private:
+  std::vector<Vec3> corners_;
+  int unchanged_ = 0;
 };
 
 // Scene-wide physics settings: gravity and which layers do not collide.

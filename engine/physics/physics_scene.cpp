@@ -280,8 +280,45 @@ bool PhysicsScene::collider_settings(const ColliderEntry& e, ColliderSettings& o
       }
       break;
     }
+    case ColliderShape::GrowingMesh: {
+      out.kind = ShapeKind::GrowingMesh;
+      out.size = signed_scale;
+      out.center = body_inv * (ct.position() - bt.position());
+      const auto& corners = static_cast<const GrowingMeshCollider&>(c).corners();
+      if (!corners.empty()) {
+        auto data = std::make_shared<MeshData>();
+        data->vertices.reserve(corners.size());
+        for (const Vec3& v : corners) data->vertices.push_back(v * signed_scale);
+        data->indices.resize(corners.size());
+        for (size_t i = 0; i < corners.size(); ++i) data->indices[i] = std::uint32_t(i);
+        out.mesh = std::move(data);
+      }
+      break;
+    }
   }
   return true;
+}
+
+// A growing mesh hands the world only what changed at its end: the cut back,
+// then the triangles after what the world still holds.
+void PhysicsScene::sync_growing(ColliderEntry& e) {
+  auto& g = static_cast<GrowingMeshCollider&>(*e.c);
+  if (e.wid == kNoCollider) return;
+  const int held = world_.mesh_triangle_count(e.wid);
+  const int keep = std::min(g.unchanged_triangles(), held);
+  if (keep == g.triangle_count() && held == keep) return;
+  if (held > keep) world_.truncate_mesh(e.wid, keep);
+  const auto& corners = g.corners();
+  const size_t from = size_t(keep) * 3;
+  if (from < corners.size()) {
+    const Vec3 scale = e.placed.size;
+    std::vector<Vec3> added(corners.begin() + long(from), corners.end());
+    for (Vec3& v : added) v *= scale;
+    std::vector<std::uint32_t> indices(added.size());
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = std::uint32_t(i);
+    world_.append_mesh(e.wid, added, indices);
+  }
+  g.handed_over();
 }
 
 void PhysicsScene::attach_collider(ColliderEntry& e) {
@@ -300,6 +337,7 @@ void PhysicsScene::attach_collider(ColliderEntry& e) {
   e.wid = world_.add_collider(e.owner, s);
   s.mesh.reset();
   e.placed = s;
+  if (e.c->shape() == ColliderShape::GrowingMesh) static_cast<GrowingMeshCollider*>(e.c)->handed_over();
   if (std::find(b->colliders.begin(), b->colliders.end(), &e) == b->colliders.end()) b->colliders.push_back(&e);
   update_material(*b);
 }
@@ -496,6 +534,7 @@ void PhysicsScene::update_colliders() {
     const bool mesh_changed = mc && (mesh.get() != e.mesh || (mesh ? mesh->version() : 0) != e.mesh_version);
     const unsigned long long tv = c.transform().version();
     const ColliderKey key = key_of(c);
+    if (c.shape() == ColliderShape::GrowingMesh) sync_growing(e);
     if (!mesh_changed && tv == e.seen_transform && c.version() == e.version && key == e.key) continue;
     e.seen_transform = tv;
     e.version = c.version();
@@ -521,6 +560,7 @@ void PhysicsScene::update_colliders() {
     e.wid = world_.add_collider(e.owner, s);
     s.mesh.reset();
     e.placed = s;
+    if (c.shape() == ColliderShape::GrowingMesh) static_cast<GrowingMeshCollider&>(c).handed_over();
     if (BodyEntry* b = find_body(e.owner)) update_material(*b);
   }
 }

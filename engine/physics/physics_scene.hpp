@@ -81,6 +81,7 @@ class PhysicsScene : public SceneService {
   BodyEntry& make_body(unsigned id, Object& object, Rigidbody* rb);
   void drop_body(unsigned id);
   void attach_collider(ColliderEntry& e);
+  void sync_growing(ColliderEntry& e);
   void detach_collider(ColliderEntry& e);
   bool collider_settings(const ColliderEntry& e, ColliderSettings& out) const;
   void update_material(BodyEntry& b);

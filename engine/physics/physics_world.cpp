@@ -408,6 +408,14 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Cut-back triangles may still hold contact points that a body resting on
+  // them would keep reporting: the pairs of the changed chunks start afresh.
+  void forget_chunk_contacts(ColliderRec& c, int first) {
+    for (int i = std::max(first, 0); i < int(c.own.size()); ++i)
+      if (btBroadphaseProxy* h = c.own[i].obj->getBroadphaseHandle())
+        world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(h, &dispatcher);
+  }
+
   void sync_own_transforms(BodyRec& b) {
     const btTransform& t = b.rb->getWorldTransform();
     for (ColliderRec* c : b.colliders) {
@@ -1121,6 +1129,7 @@ bool PhysicsWorld::truncate_mesh(ColliderId id, int triangles) {
   if (first >= 0) {
     impl_->wake_touching(*c->body);
     impl_->sync_chunks(*c, first, false);
+    impl_->forget_chunk_contacts(*c, first);
   }
   return true;
 }

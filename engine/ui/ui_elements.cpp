@@ -10,6 +10,7 @@ namespace kc {
 
 float Canvas::scale_factor(int w, int h) const {
   float sx = static_cast<float>(w) / reference_resolution.x, sy = static_cast<float>(h) / reference_resolution.y;
+  if (fit_inside) return std::min(sx, sy);
   float m = clamp01(match);
   return std::pow(2.0f, std::log2(sx) * (1 - m) + std::log2(sy) * m);
 }
@@ -105,6 +106,7 @@ void UISlider::place_handle() {
 KC_REFLECT(Canvas) {
   c.field("reference_resolution", &Canvas::reference_resolution)
       .field("match", &Canvas::match)
+      .field("fit_inside", &Canvas::fit_inside)
       .field("sort_order", &Canvas::sort_order);
 }
 

@@ -16,6 +16,11 @@ class Canvas : public Component {
  public:
   Vec2 reference_resolution{1080, 1920};
   float match = 0.5f;  // 0 fits the width, 1 the height, between blends (logarithmically)
+  // Instead of `match`: the whole reference rectangle fits the screen, the
+  // tighter side ruling, so at any size and aspect nothing of a layout made
+  // for the reference overlaps or falls off (and it scales with a camera's
+  // vertical view on wide screens).
+  bool fit_inside = false;
   int sort_order = 0;
   float scale_factor(int screen_w, int screen_h) const;
 };

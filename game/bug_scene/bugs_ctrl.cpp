@@ -1,5 +1,7 @@
 #include "game/bug_scene/bugs_ctrl.hpp"
 
+#include <algorithm>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "game/bug_scene/bugs_ui_ctrl.hpp"
@@ -76,9 +78,14 @@ void Bugs_Ctrl::fixed_update() {
   glide_marker(step);
 }
 
+size_t Bugs_Ctrl::complete_legs() const {
+  return std::min({eulerX.size(), eulerZ.size(), legs_lengths.size(), leg_ConfigurableJoints.size(),
+                   legs_foots_trans.size(), legs_rends.size()});
+}
+
 void Bugs_Ctrl::drive_legs(float step) {
   const float f = std::min(1.0f, 8.0f * step);
-  for (size_t i = 0; i < eulerX.size(); ++i) {
+  for (size_t i = 0; i < complete_legs(); ++i) {
     if (ConfigurableJoint* j = leg_ConfigurableJoints[i].get()) j->set_target_rotation(euler(eulerX[i], 0, eulerZ[i]));
     Transform* leg = transform().child(static_cast<int>(i) + 1);
     if (!leg) continue;

@@ -44,7 +44,10 @@ class Bugs_Ctrl : public Behaviour {
   void select_leg();
   void drive_legs(float step);
   void glide_marker(float step);
-  bool has_leg(int i) const { return i >= 0 && i < static_cast<int>(eulerX.size()); }
+  // Every per-leg list has an entry for leg i: the lists can be changed from
+  // scene data or the console, so none is trusted to match the others.
+  bool has_leg(int i) const { return i >= 0 && static_cast<size_t>(i) < complete_legs(); }
+  size_t complete_legs() const;
 };
 
 }  // namespace kc::game

@@ -3,7 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "game/bug_scene/bugs_ctrl.hpp"
-#include "game/bug_scene/event_test.hpp"
+#include "game/bug_scene/event_relay.hpp"
 #include "game/bug_scene/new_cam_ctrl.hpp"
 
 namespace kc::game {
@@ -16,6 +16,8 @@ void Bugs_UI_Ctrl::Init() {
     center = k->position();
   }
   const Screen& s = screen();
+  laid_out_w_ = s.width;
+  laid_out_h_ = s.height;
   const float side = s.width < s.height ? static_cast<float>(s.height) : static_cast<float>(s.width);
   direct_touch_width = direct_touch_height = 0.1f * side;
   btn_x_unliner = center.x;
@@ -38,7 +40,28 @@ void Bugs_UI_Ctrl::place_knob(float px, float py) {
   if (Transform* k = direct_btn.get()) k->set_position(Vec3(px, py, 0));
 }
 
+// A new window size lays the screen out again, which puts the knob back at
+// its rest place: the pad's square is measured afresh there and the knob
+// goes back to the pose it showed.
+void Bugs_UI_Ctrl::follow_screen_size() {
+  const Screen& s = screen();
+  if (s.width == laid_out_w_ && s.height == laid_out_h_) return;
+  Transform* k = direct_btn.get();
+  if (!k) return;
+  const float xv = x_value, yv = y_value;
+  if (UIRect* r = k->object().get_component<UIRect>()) r->apply_layout();
+  Init();
+  Set_Now_Value(xv, yv, leg_length_value);
+}
+
+bool Bugs_UI_Ctrl::on_knob(const Vec2& p) const {
+  const Transform* k = direct_btn.get();
+  const UIRect* r = k ? k->object().get_component<UIRect>() : nullptr;
+  return r && r->contains(p);
+}
+
 void Bugs_UI_Ctrl::Do_action() {
+  follow_screen_size();
   if (!can_do_action) return;
   if (pressed(time_slider_Event)) suspend_orbit();
   if (UISlider* s = leg_length_silder.get()) leg_length_value = s->value();
@@ -54,7 +77,10 @@ void Bugs_UI_Ctrl::Do_action() {
       touchPos = Vec3(p, 0);
       x = p.x;
       y = p.y;
-    } else if (t.finger_id == touch_id) {
+    } else if (t.finger_id == touch_id || (t.phase == TouchPhase::Began && on_knob(p))) {
+      // A knob at a full pose reaches past the square: a finger landing on
+      // it drives it all the same.
+      touch_id = t.finger_id;
       touchPos = Vec3(p, 0);
       x = std::clamp(p.x, left, right);
       y = std::clamp(p.y, bottom, top);

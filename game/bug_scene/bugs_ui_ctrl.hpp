@@ -43,6 +43,9 @@ class Bugs_UI_Ctrl : public Behaviour {
 
  private:
   void place_knob(float px, float py);
+  void follow_screen_size();
+  bool on_knob(const Vec2& p) const;
+  int laid_out_w_ = 0, laid_out_h_ = 0;  // the screen the pad's square was measured on
   void suspend_orbit();
   static bool pressed(const Ref<EventTest>& e);
 };

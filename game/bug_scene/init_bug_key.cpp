@@ -4,7 +4,7 @@
 #include "engine/core/reflection.hpp"
 #include "engine/render/assets.hpp"
 #include "engine/render/mesh_renderer.hpp"
-#include "game/bug_scene/stock_faces.hpp"
+#include "game/shared/bug_key_face.hpp"
 #include "game/shared/face_image.hpp"
 
 namespace kc::game {

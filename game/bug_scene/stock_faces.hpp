@@ -1,6 +1,6 @@
 #pragma once
-// Pictures the bug scene makes itself: the rounded shapes of its controls and
-// the bug key's stock face.
+// Pictures the bug scene makes itself: the rounded shapes of its controls
+// (the bug key's stock face is shared with the painter: game/shared/bug_key_face).
 #include <memory>
 
 #include "engine/render/texture.hpp"
@@ -11,7 +11,5 @@ namespace kc::game {
 std::shared_ptr<Texture> rounded_shape(int size, float corner, float ring);
 // The same on a rectangle; corner and ring are fractions of the shorter half side.
 std::shared_ptr<Texture> rounded_shape(int width, int height, float corner, float ring);
-// The face the bug's key shows until the player paints one.
-std::shared_ptr<Texture> stock_bug_key_face(int size = 256);
 
 }  // namespace kc::game

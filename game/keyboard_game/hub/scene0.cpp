@@ -135,12 +135,31 @@ void Scene0::update() {
   if (!raycast(scene(), RayQuery{ray.origin, ray.direction, kTapRayLength, kPictureLayerMask}, raycastHit)) return;
   Object* hit = raycastHit.object.get();
   if (!hit) return;
+  if (toggle_blessing(*hit)) return;
   const int k = picture_keyboard(hit->name());
   if (k < 0) return;  // not a keyboard picture
   // The choice is stored before it is confirmed and stays if the player goes back.
   KeyboardProgress(prefs()).set_current_keyboard(k);
   has_chosen_keyboard = true;
   start_routine(Make_Sure(&hit->transform()));
+}
+
+// The blessing stands over the pictures: a tap on it folds it away (and
+// never reaches a picture behind it), a tap on the open box shows it again.
+bool Scene0::toggle_blessing(const Object& hit) {
+  Object* blessing = cifu_txt_obj.get();
+  if (!blessing || !is_open_box) return false;
+  if (hit.transform().is_child_of(&blessing->transform())) {
+    blessing->set_active(false);
+    return true;
+  }
+  Transform* lid = box_top_trans.get();
+  const Transform* box = lid ? lid->root() : nullptr;
+  if (box && hit.transform().is_child_of(box)) {
+    blessing->set_active(true);
+    return true;
+  }
+  return false;
 }
 
 void Scene0::show_choice_buttons(bool on) {

@@ -52,6 +52,7 @@ class Scene0 : public Behaviour {
   void open_newest_picture();
   Routine Make_Sure(Ref<Transform> chose_kb_trans);
   void show_choice_buttons(bool on);
+  bool toggle_blessing(const Object& hit);
 };
 
 // The hub's information text: date, completed keyboards, progress of the one being played.

@@ -17,6 +17,7 @@ void set_shown(const Ref<Object>& o, bool on) {
 }  // namespace
 
 void Ads_Ctrl::on_enable() {
+  reward_taken_ = false;
   const Touch_Ctrl* tc = scene().find_instance<Touch_Ctrl>();
   if (info_txt) info_txt->text = kInfoHead + std::to_string(tc ? tc->step_num : 0) + kInfoTail;
   // No answer can be given while the panel is up.
@@ -33,6 +34,10 @@ void Ads_Ctrl::on_enable() {
 void Ads_Ctrl::Jump_To_Scene() { engine().load_scene("0"); }
 
 void Ads_Ctrl::Close_Ads_Panel() {
+  // The reward link already won the level: closing now would hand out a
+  // heart and stop the win half way.
+  if (reward_taken_) return;
+  closed_frame_ = engine().clock().frame;
   if (auto* tc = scene().find_instance<Touch_Ctrl>()) {
     tc->can_cube_rot = true;
     if (auto* pm = scene().find_instance<Pird_And_Heart_Manager>()) pm->New_Heart_For_Ads();
@@ -44,7 +49,14 @@ void Ads_Ctrl::Close_Ads_Panel() {
 
 void Ads_Ctrl::Has_Download_Ads() {
   // One press only: a second one within the frame would end the level twice.
-  if (Ads_Btn && !Ads_Btn->interactable) return;
+  if (reward_taken_ || (Ads_Btn && !Ads_Btn->interactable)) return;
+  // Close pressed earlier in the same frame hid the panel: the reward link
+  // still wins, so the panel comes back to run it.
+  if (!object().active_self()) {
+    if (closed_frame_ != engine().clock().frame) return;
+    object().set_active(true);
+  }
+  reward_taken_ = true;
   if (Ads_Btn) Ads_Btn->interactable = false;
   start_routine(Do_Has_Download_Ads());
 }

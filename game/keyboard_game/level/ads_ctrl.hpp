@@ -31,6 +31,8 @@ class Ads_Ctrl : public Behaviour {
 
  private:
   Routine Do_Has_Download_Ads();
+  bool reward_taken_ = false;
+  unsigned long long closed_frame_ = ~0ull;
 };
 
 }  // namespace kc::game

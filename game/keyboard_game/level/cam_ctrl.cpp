@@ -12,11 +12,23 @@ void Cam_Ctrl::start() {
   cam = Camera::main(scene());
   if (!cam) return;
   cam_trans = &cam->transform();
-  // A square as wide as the screen, centred vertically, parked off the left
-  // edge until the square view slides in.
-  const float w = static_cast<float>(std::max(1, screen().width));
-  const float h = static_cast<float>(std::max(1, screen().height));
-  cam->viewport = Vec4(-1.0f, (h - w) * 0.5f / h, 1.0f, w / h);
+  // Parked off the left edge until the square view slides in.
+  const Square_View v = square_view(screen().width, screen().height);
+  cam->viewport = Vec4(v.parked_x(), v.y, v.width, v.height);
+}
+
+Square_View square_view(int screen_w, int screen_h) {
+  const float w = static_cast<float>(std::max(1, screen_w));
+  const float h = static_cast<float>(std::max(1, screen_h));
+  Square_View v;
+  if (w <= h) {
+    v.height = w / h;
+    v.y = (h - w) * 0.5f / h;
+  } else {
+    v.width = h / w;
+    v.home_x = (w - h) * 0.5f / w;
+  }
+  return v;
 }
 
 void Cam_Ctrl::update() {

@@ -8,6 +8,18 @@ namespace kc::game {
 
 class Touch_Ctrl;
 
+// The square view's place on the screen, in fractions of it: a square as
+// large as the screen's shorter side, centred (on a portrait screen as wide
+// as the screen; on a landscape one as tall, rather than spilling off the
+// top and bottom). It slides in from off the left to `home_x` and out to the
+// right, then waits parked at `parked_x`.
+struct Square_View {
+  float width = 1, height = 1;  // of the screen
+  float home_x = 0, y = 0;
+  float parked_x() const { return -width; }
+};
+Square_View square_view(int screen_w, int screen_h);
+
 class Cam_Ctrl : public Behaviour {
  public:
   Ref<Camera> cam;

@@ -29,7 +29,10 @@ float wrap01(float v) { return v - std::floor(v); }
 bool Keys_Group::measure_sweep(float frame_time) {
   // A zero frame or a stall over a second would give a sweep of no frames.
   if (!(frame_time > 0)) return false;
-  const double rate = std::trunc(1.0 / static_cast<double>(frame_time));
+  // A whole frame rate stored as a float frame time comes back a hair under
+  // its whole number (1 / (1/60 as a float) is 59.99999): cut with a
+  // tolerance so it gives its whole number.
+  const double rate = std::trunc(1.0 / static_cast<double>(frame_time) + 1e-3);
   if (rate < 1) return false;
   sec_frame_count = static_cast<int>(std::min(rate, 1e6)) * 40;
   key_focus_trans_move_forward_dis_fac = 20.0f / static_cast<float>(sec_frame_count);

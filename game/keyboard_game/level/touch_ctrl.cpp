@@ -1,12 +1,10 @@
 #include "game/keyboard_game/level/touch_ctrl.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/physics/physics_query.hpp"
 #include "game/keyboard_game/level/cam_ctrl.hpp"
 #include "game/keyboard_game/level/key_action.hpp"
 #include "game/keyboard_game/level/keys_group.hpp"
@@ -14,6 +12,7 @@
 #include "game/keyboard_game/level/scal_action.hpp"
 #include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
+#include "game/shared/two_finger_gesture.hpp"
 
 namespace kc::game {
 namespace {
@@ -23,8 +22,6 @@ const Color kOpaqueBlack(0, 0, 0, 1);
 // A key that never reports it has left the swarm must not hold up the
 // return of the others for ever.
 constexpr float kMaxKeySignalWait = 1.0f;
-
-float touch_distance(const Touch& a, const Touch& b) { return glm::length(a.position - b.position); }
 
 void pop_in(Object& o) {
   o.transform().set_local_scale(Vec3(0));
@@ -73,18 +70,21 @@ Routine Touch_Ctrl::Do_Init() {
   // Free look over the keyboard until the start button is pressed.
   while (!has_first_touch) {
     const Input& in = input();
+    Vec2 move(0);
+    bool panning = false;
     if (in.touch_count() >= 2 && cam_dele) {
-      const Touch& t0 = in.touch(0);
-      const Touch& t1 = in.touch(1);
-      if (t1.phase == TouchPhase::Began) {
-        if (camroot) cam_dele->transform().set_position(camroot->position());
-        two_touches_dis = touch_distance(t0, t1);
-      }
-      const float dis = touch_distance(t0, t1);
-      cam_pos_z = std::clamp(cam_pos_z + (dis - two_touches_dis) * screen_size_fac * -5.0f, 0.5f, 30.0f);
-      two_touches_dis = dis;
+      const Two_Finger_Step g = two_finger_step(in.touch(0), in.touch(1), two_touches_dis);
+      if (g.began && camroot) cam_dele->transform().set_position(camroot->position());
+      cam_pos_z = std::clamp(cam_pos_z + g.gap_change * screen_size_fac * -5.0f, 0.5f, 30.0f);
       if (UI_cam) UI_cam->orthographic_size = cam_pos_z;
-      const Vec2 move = (t0.delta_position + t1.delta_position) * 0.5f;
+      move = g.pan;
+      panning = true;
+    } else if (in.touch_count() == 1 && cam_dele && in.touch(0).phase == TouchPhase::Moved) {
+      // One finger (on the desktop the left button) drags the view as well.
+      move = in.touch(0).delta_position;
+      panning = true;
+    }
+    if (panning) {
       // The overview is turned a quarter: the screen's vertical drives world x.
       Transform& ct = cam_dele->transform();
       ct.set_position(ct.position() +
@@ -166,6 +166,11 @@ void Touch_Ctrl::Switch_Mask_Panel(bool is_out) { start_routine(Do_Switch_Mask_P
 void Touch_Ctrl::Keys_Back_To_Keyboard() { start_key_return(); }
 
 void Touch_Ctrl::Finished_Ads() { can_cube_rot = true; }
+
+void Touch_Ctrl::Back_To_Hub() {
+  if (key_return_started_) return;  // won: the key choice leads on
+  engine().load_scene("0");
+}
 
 void Touch_Ctrl::start_key_return() {
   // Once per level: a second start would send keys home twice over.
@@ -341,6 +346,7 @@ Routine Touch_Ctrl::Do_Rot() {
   // The turned cube lands a hair short of the next whole unit: round here,
   // or the cut toward zero would keep it where it was.
   cube->set_position(Vec3(std::round(cube->position().x), 0, 0));
+  show_face_upright();
   co_await wait_end_of_frame();
 
   if (cube_trans_dele) pivot->set_local_rotation(identity_quat());
@@ -384,16 +390,19 @@ Routine Touch_Ctrl::Milestone_Change(int posx) {
 // --- views and the mask -------------------------------------------------------
 
 Routine Touch_Ctrl::Do_Squard_View_In_Or_Out(bool is_out) {
+  // In half a second from parked to home, or from home off to the right.
+  const Square_View v = square_view(screen().width, screen().height);
+  const float from = is_out ? v.home_x : v.parked_x(), to = is_out ? 1.0f : v.home_x;
   float t = 0;
   while (t < 0.5f) {
     if (Camera* cam = Squard_cam.get()) {
-      cam->viewport.x = is_out ? 2.0f * t : 2.0f * t - 1.0f;
-      cam->viewport.z = 1.0f;
+      cam->viewport.x = from + (to - from) * 2.0f * t;
+      cam->viewport.z = v.width;
     }
     t += dt();
     co_await wait_end_of_frame();
   }
-  if (Camera* cam = Squard_cam.get()) cam->viewport.x = is_out ? -1.0f : 0.0f;
+  if (Camera* cam = Squard_cam.get()) cam->viewport.x = is_out ? v.parked_x() : v.home_x;
 }
 
 Routine Touch_Ctrl::Do_Switch_Mask_Panel(bool is_out) {
@@ -418,12 +427,28 @@ Routine Touch_Ctrl::Do_Switch_Mask_Panel(bool is_out) {
 
 // --- the instant win ------------------------------------------------------------
 
+void Touch_Ctrl::show_face_upright() {
+  // The cube is a cube: at rest any of its quarter turns looks the same,
+  // except for the picture. Standing it square again keeps the front face
+  // reading as the key reads (an arrow up stays up, a 6 stays a 6). The
+  // pivot edges are laid out again so that edge `rot_point_num` is still
+  // the lower right one the next roll turns about.
+  Transform* cube = cube_trans.get();
+  if (!cube) return;
+  cube->set_rotation(identity_quat());
+  static const Vec3 kEdges[4] = {{0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}};
+  const int n = std::min(4, cube->child_count());
+  for (int j = 0; j < n; ++j)
+    if (Transform* edge = cube->child((rot_point_num + j) % n)) edge->set_local_position(kEdges[j]);
+}
+
 void Touch_Ctrl::settle_cube() {
   Transform* cube = cube_trans.get();
   if (!cube) return;
   if (cube_trans_dele && cube->parent() == cube_trans_dele.get()) cube->set_parent(cube_trans_dele->parent(), true);
   cube->set_local_scale(Vec3(1));
   cube->set_position(Vec3(std::trunc(cube->position().x), 0, 0));
+  show_face_upright();
   follow_cube(cube->position());
   change_group_hsv_h = true;
 }
@@ -456,6 +481,7 @@ void Touch_Ctrl::Download_Ads_so_is_directly_be_end() {
 
 Routine Touch_Ctrl::Do_Keys_Back_To_Keyboard() {
   if (combo_text) combo_text->text.clear();
+  if (back_btn_obj) back_btn_obj->set_active(false);
   Squard_View_In_Or_Out(true);
   can_cube_rot = false;
   if (Keys_Group* g = m_Keys_Group.get()) {
@@ -478,126 +504,8 @@ Routine Touch_Ctrl::Do_Keys_Back_To_Keyboard() {
   start_routine(Do_Choose_Key());
 }
 
-bool Touch_Ctrl::something_lifted() const { return select_obj_rem_trans_ && select_obj_rem_trans_->child_count() > 0; }
-
-bool Touch_Ctrl::choosable(const Object& obj) const {
-  return obj.tag() == "key0" || (!keyboard_name.empty() && obj.name() == keyboard_name);
-}
-
-void Touch_Ctrl::put_back_lifted() {
-  if (something_lifted()) {
-    Transform* c = select_obj_rem_trans_->child(0);
-    c->set_position(select_obj_pos_rem_);
-    c->set_local_scale(select_obj_scal_rem_);
-    c->set_parent(nullptr, true);
-  }
-  // Nothing stays selected once it is down again: a later single tap must
-  // lift before it can confirm.
-  select_obj_ = &object();
-}
-
-void Touch_Ctrl::lift(Object& obj) {
-  select_obj_ = &obj;
-  Transform& t = obj.transform();
-  t.set_parent(select_obj_rem_trans_.get(), true);
-  select_obj_scal_rem_ = t.local_scale();
-  select_obj_pos_rem_ = t.position();
-  t.set_position(select_obj_pos_rem_ + Vec3(0, 0, -2));
-  t.set_local_scale(select_obj_scal_rem_ * 1.1f);
-}
-
-void Touch_Ctrl::confirm_choice(Object& obj) {
-  KeyboardProgress progress(prefs());
-  if (obj.tag() == "key0") {
-    auto n = key_number_from_object_name(obj.name());
-    if (!n || *n >= kKeysPerKeyboard) return;
-    const int d = progress.next_ordinal(keyboard_num_str);
-    if (progress.collect_key(*n, keyboard_num_str)) now_collecting_key_num = d != 0 ? d : 1;
-    has_chosed_ = true;
-  } else if (obj.name() == keyboard_name) {
-    progress.choose_body(keyboard_num_str);
-    has_chosed_ = true;
-  }
-}
-
-Routine Touch_Ctrl::Do_Choose_Key() {
-  if (auto* cam_ctrl = scene().find_instance<Cam_Ctrl>()) cam_ctrl->can_cam_action = false;
-  if (cube_trans) cube_trans->object().set_active(false);
-  if (floor_trans) floor_trans->object().set_active(false);
-  if (guide_text_obj) guide_text_obj->set_active(true);
-
-  Transform* camroot = camera_root();
-  cam_dele_ = scene().create_object("cam_dele");
-  if (camroot) cam_dele_->transform().set_position(camroot->position());
-  const float screen_size_fac = 1.0f / static_cast<float>(std::max(1, screen().width));
-  has_chosed_ = false;
-  float cam_pos_z = camroot ? camroot->position().z : 0.0f;
-  float two_touches_dis = 0;
-  select_obj_pos_rem_ = Vec3(0);
-  select_obj_scal_rem_ = Vec3(0);
-  touch_began_select_obj_ = scene().create_object("touch_began_select_obj");
-  select_obj_ = &object();
-  select_obj_rem_trans_ = &transform();
-
-  for (;;) {
-    if (has_chosed_) {
-      Switch_Mask_Panel(true);
-      co_return;
-    }
-    const Input& in = input();
-    if (in.touch_count() >= 2) {
-      put_back_lifted();
-      const Touch& t0 = in.touch(0);
-      const Touch& t1 = in.touch(1);
-      if (t1.phase == TouchPhase::Began) {
-        if (camroot && cam_dele_) cam_dele_->transform().set_position(camroot->position());
-        two_touches_dis = touch_distance(t0, t1);
-      }
-      const float dis = touch_distance(t0, t1);
-      cam_pos_z = std::clamp(cam_pos_z + (dis - two_touches_dis) * screen_size_fac * 5.0f, 0.5f, 32.0f);
-      two_touches_dis = dis;
-      const Vec2 move = (t0.delta_position + t1.delta_position) * 0.5f;
-      if (cam_dele_) {
-        Transform& ct = cam_dele_->transform();
-        ct.set_position(ct.position() + Vec3(-move.x * screen_size_fac * 10.0f, -move.y * screen_size_fac * 10.0f, 0));
-      }
-    } else if (in.touch_count() == 1) {
-      const Touch& t = in.touch(0);
-      Object* hit_obj = nullptr;
-      if (Camera* cam = UI_cam.get()) {
-        const WorldRay ray = cam->screen_point_to_ray(t.position);
-        RaycastHit hit;
-        RayQuery q{ray.origin, ray.direction, std::numeric_limits<float>::infinity(), ~(1 << kIgnoreRaycastLayer)};
-        if (raycast(scene(), q, hit)) hit_obj = hit.object.get();
-      }
-      if (t.phase == TouchPhase::Began) {
-        if (hit_obj && choosable(*hit_obj)) {
-          touch_began_select_obj_ = hit_obj;
-        } else if (!hit_obj && something_lifted()) {
-          put_back_lifted();
-          touch_began_select_obj_ = cam_dele_;
-        }
-      } else if (t.phase == TouchPhase::Ended) {
-        if (hit_obj && hit_obj == touch_began_select_obj_.get()) {
-          if (hit_obj == select_obj_.get()) {
-            confirm_choice(*hit_obj);
-          } else {
-            put_back_lifted();
-            lift(*hit_obj);
-          }
-        } else {
-          put_back_lifted();
-        }
-        touch_began_select_obj_ = cam_dele_;
-      }
-    }
-    if (camroot && cam_dele_) {
-      const Vec3 cd = cam_dele_->transform().position();
-      camroot->set_position(move_toward_fraction(camroot->position(), Vec3(cd.x, cd.y, cam_pos_z), 5.0f * dt()));
-    }
-    co_await wait_end_of_frame();
-  }
-}
+// The choice itself lives in Key_Choice.
+Routine Touch_Ctrl::Do_Choose_Key() { return key_choice_.Do_Choose_Key(); }
 
 // After a roll the floor follows the cube's x, the keys' attraction point its x and y.
 void Touch_Ctrl::follow_cube(const Vec3& c) {
@@ -657,6 +565,7 @@ KC_REFLECT(Touch_Ctrl) {
       .field("cube_answer_num", &Touch_Ctrl::cube_answer_num)
       .field("now_answer_Key_Action", &Touch_Ctrl::now_answer_Key_Action)
       .field("pird_fly_speed_up_fac", &Touch_Ctrl::pird_fly_speed_up_fac)
+      .field("back_btn_obj", &Touch_Ctrl::back_btn_obj)
       .op("Start_Btn", &Touch_Ctrl::Start_Btn)
       .op("Start_Judge_Game", &Touch_Ctrl::Start_Judge_Game)
       .op("Judge_Answer", &Touch_Ctrl::Judge_Answer)
@@ -665,6 +574,7 @@ KC_REFLECT(Touch_Ctrl) {
       .op("Keys_Back_To_Keyboard", &Touch_Ctrl::Keys_Back_To_Keyboard)
       .op("Download_Ads_so_is_directly_be_end", &Touch_Ctrl::Download_Ads_so_is_directly_be_end)
       .op("Finished_Ads", &Touch_Ctrl::Finished_Ads)
+      .op("Back_To_Hub", &Touch_Ctrl::Back_To_Hub)
       .op("Is_keys_has_already_back", &Touch_Ctrl::Is_keys_has_already_back);
 }
 

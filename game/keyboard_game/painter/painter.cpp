@@ -7,9 +7,11 @@
 #include "engine/core/reflection.hpp"
 #include "engine/render/assets.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "game/keyboard_game/painter/brush_math.hpp"
 #include "game/keyboard_game/painter/painter_ui.hpp"
 #include "game/keyboard_game/painter/stock_face.hpp"
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
+#include "game/shared/two_finger_gesture.hpp"
 
 namespace kc::game {
 namespace {
@@ -74,24 +76,34 @@ void Painter::camera_gestures() {
   Camera* c = cam.get();
   Transform* target = cam_dele_trans.get();
   if (!c || !target) return;
-  const Touch& t0 = input().touch(0);
-  const Touch& t1 = input().touch(1);
+  const Two_Finger_Step g = two_finger_step(input().touch(0), input().touch(1), two_touches_dis);
   const float f = screen_size_fac;
-  if (t1.phase == TouchPhase::Began) {
+  if (g.began) {
     target->set_position(c->transform().position());
     cam_orthographicSize = c->orthographic_size;
-    two_touches_dis = glm::distance(t0.position, t1.position);
   }
   const float k = cam_orthographicSize * 0.2f + 1.5f;
   Vec3 p = target->position();
-  p.x -= (t0.delta_position.x + t1.delta_position.x) / 2 * f * k;
-  p.z -= (t0.delta_position.y + t1.delta_position.y) / 2 * f * k;
+  p.x -= g.pan.x * f * k;
+  p.z -= g.pan.y * f * k;
   target->set_position(p);
 
-  const float d = glm::distance(t0.position, t1.position);
-  cam_orthographicSize -= (cam_orthographicSize * 0.2f + 2) * (d - two_touches_dis) * f;
+  const float size_before = cam_orthographicSize;
+  cam_orthographicSize -= (cam_orthographicSize * 0.2f + 2) * g.gap_change * f;
   cam_orthographicSize = std::clamp(cam_orthographicSize, 0.2f, 100.0f);
-  two_touches_dis = d;
+  keep_under_fingers(*target, c->transform(), size_before);
+}
+
+// The zoom keeps the point between the fingers (under the cursor for the
+// wheel) where it is on the screen: the view grows or shrinks around it,
+// not around the screen's centre. The camera eases toward its target place
+// and size by the same fraction, so the point stays put all the way.
+void Painter::keep_under_fingers(Transform& target, const Transform& cam_t, float size_before) {
+  const float h = static_cast<float>(std::max(1, screen().height));
+  const Vec2 mid = (input().touch(0).position + input().touch(1).position) * 0.5f;
+  const Vec2 off = mid - Vec2(static_cast<float>(screen().width), h) * 0.5f;
+  const float world_per_pixel_change = 2.0f * (size_before - cam_orthographicSize) / h;
+  target.set_position(target.position() + (cam_t.right() * off.x + cam_t.up() * off.y) * world_per_pixel_change);
 }
 
 bool Painter::ray_to_key(const Vec2& pixel, Vec2& uv) {
@@ -137,11 +149,7 @@ void Painter::stroke_input() {
       is_drawing_key = true;
       is_drawing_key_check_num += 1;
       const auto& face = lib->map_tex_2d;
-      const float w = static_cast<float>(face->width()), h = static_cast<float>(face->height());
-      // A size below 1 would make the spacing divide by zero.
-      const float spacing = static_cast<float>(std::max(1, cube_sizeInPourcent)) * 0.1f;
-      const float du = (uv.x - last_hit_UV.x) * w, dv = (uv.y - last_hit_UV.y) * h;
-      const int n = static_cast<int>(std::sqrt(du * du + dv * dv) / spacing) + 1;
+      const int n = segment_stamp_count(last_hit_UV, uv, face->width(), face->height(), cube_sizeInPourcent);
       start_routine(Inset_Draw_Action(n, last_hit_UV, (uv - last_hit_UV) / static_cast<float>(n),
                                       is_drawing_key_check_num, face));
       last_hit_UV = uv;
@@ -196,32 +204,24 @@ const std::vector<float>& Painter::brush_mask(int s) {
 
 void Painter::Do_Painter_hand(Vec2 pixelUV, Texture& MaskTex) {
   const int s = cube_sizeInPourcent;
-  if (s < 1) return;  // no brush at all
-  const int W = MaskTex.width(), H = MaskTex.height();
-  const int px = static_cast<int>(std::floor(pixelUV.x * W));
-  const int py = static_cast<int>(std::floor(pixelUV.y * H));
-  const int half = s / 2;
-  const int x0 = std::clamp(px - half, 0, W - 1), y0 = std::clamp(py - half, 0, H - 1);
-  const int x1 = std::clamp(px + half, 0, W), y1 = std::clamp(py + half, 0, H);
-  const int bw = x1 - x0, bh = y1 - y0;
-  if (bw <= 0 || bh <= 0) return;  // the block is empty
-  std::vector<Color32> block = MaskTex.get_block(x0, y0, bw, bh);
+  const Stamp_Block b = stamp_block(pixelUV, s, MaskTex.width(), MaskTex.height());
+  if (b.empty()) return;  // no brush, or the block is off the face
+  const int bw = b.width(), bh = b.height();
+  std::vector<Color32> block = MaskTex.get_block(b.x0, b.y0, bw, bh);
   if (block.empty()) return;
   const std::vector<float>& mask = brush_mask(s);
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const int mi = std::clamp(x - px + half, 0, s - 1), mj = std::clamp(y - py + half, 0, s - 1);
-      const float a = clamp01(mask[static_cast<size_t>(mi + mj * s)] * fade_fac);
-      Color32& p = block[static_cast<size_t>((x - x0) + (y - y0) * bw)];
-      const Color c = to_color(p);
-      p = to_color32(c + (my_clr_1 - c) * a);
+  for (int y = b.y0; y < b.y1; ++y) {
+    for (int x = b.x0; x < b.x1; ++x) {
+      const float m = mask[static_cast<size_t>(stamp_mask_index(b, x, y, s))];
+      Color32& p = block[static_cast<size_t>((x - b.x0) + (y - b.y0) * bw)];
+      p = to_color32(stamp_pixel(to_color(p), my_clr_1, m, fade_fac));
     }
   }
-  MaskTex.set_block(x0, y0, bw, bh, block);
+  MaskTex.set_block(b.x0, b.y0, bw, bh, block);
 }
 
 void Painter::drop_redo_states() {
-  const size_t keep = static_cast<size_t>(std::max(0, ctrl_z_num)) + 1;
+  const size_t keep = undo_states_kept(ctrl_z_num);
   while (tex_temp_list.size() > keep) {
     if (tex_temp_list.back()) tex_temp_list.back()->release_gpu();
     tex_temp_list.pop_back();
@@ -231,9 +231,9 @@ void Painter::drop_redo_states() {
 void Painter::push_state(std::shared_ptr<Texture> state) {
   temp_tx2 = state;
   tex_temp_list.push_back(std::move(state));
-  ctrl_z_num += 1;
-  if (ctrl_z_num > ctrl_z_max_num) {
-    ctrl_z_num = ctrl_z_max_num;
+  const Undo_Push u = undo_after_push(ctrl_z_num, ctrl_z_max_num);
+  ctrl_z_num = u.ctrl_z_num;
+  if (u.drop_oldest) {
     if (tex_temp_list.front()) tex_temp_list.front()->release_gpu();
     tex_temp_list.erase(tex_temp_list.begin());
   }
@@ -265,26 +265,19 @@ void Painter::Ctrl_Z(bool is_shift_ctrl_z) {
   has_to_wait_draw_action_finished = false;
   Tex2D_Lib* lib = store();
   if (!lib || tex_temp_list.empty()) return;  // no state loaded yet
-  if (is_shift_ctrl_z) {
-    if (shift_ctrl_z_num > 0) {
-      shift_ctrl_z_num -= 1;
-      ctrl_z_num += 1;
-    }
-  } else if (ctrl_z_num > 0) {
-    ctrl_z_num -= 1;
-    shift_ctrl_z_num += 1;
-  }
+  undo_step(is_shift_ctrl_z, ctrl_z_num, shift_ctrl_z_num);
   refresh_labels();
-  const int i = std::clamp(ctrl_z_num, 0, static_cast<int>(tex_temp_list.size()) - 1);
+  const int i = undo_shown_index(ctrl_z_num, tex_temp_list.size());
   auto face = tex_temp_list[static_cast<size_t>(i)]->clone();
   face->apply();
   lib->show_face(std::move(face));
 }
 
 void Painter::Flip_Texture() {
-  is_flip_x = !is_flip_x;
   Tex2D_Lib* lib = store();
-  if (!lib || !lib->map_tex_2d || tex_temp_list.empty()) return;  // no state loaded yet
+  // No state loaded yet: nothing flips, and the next flip keeps its direction.
+  if (!lib || !lib->map_tex_2d || tex_temp_list.empty()) return;
+  is_flip_x = !is_flip_x;
   drop_redo_states();
   Texture& face = *lib->map_tex_2d;
   const int W = face.width(), H = face.height();

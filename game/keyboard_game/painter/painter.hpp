@@ -68,6 +68,7 @@ class Painter : public Behaviour {
  private:
   void Touch_Act();
   void camera_gestures();
+  void keep_under_fingers(Transform& target, const Transform& cam_t, float size_before);
   void stroke_input();
   void ease_camera();
   bool ray_to_key(const Vec2& pixel, Vec2& uv);

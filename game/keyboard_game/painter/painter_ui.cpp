@@ -1,6 +1,7 @@
 #include "game/keyboard_game/painter/painter_ui.hpp"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/reflection.hpp"
@@ -9,10 +10,12 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/faces/face_files.hpp"
+#include "game/keyboard_game/painter/board_framing.hpp"
 #include "game/keyboard_game/painter/painter.hpp"
 #include "game/keyboard_game/painter/stock_face.hpp"
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
 #include "game/keyboard_game/progress/keyboard_progress.hpp"
+#include "game/shared/bug_key_face.hpp"
 
 namespace kc::game {
 namespace {
@@ -21,6 +24,29 @@ constexpr std::string_view kBugSuffix = "_bug";
 
 void set_main_texture(Object& o, std::shared_ptr<Texture> t) {
   if (auto* r = o.get_component<MeshRenderer>()) r->material().main_texture = std::move(t);
+}
+
+constexpr float kSnapMargin = 0.04f;
+
+// Corners of every drawn part of the board, in the world.
+std::vector<Vec3> board_corners(const Transform& root) {
+  std::vector<Vec3> out;
+  std::vector<const Transform*> todo{&root};
+  while (!todo.empty()) {
+    const Transform* t = todo.back();
+    todo.pop_back();
+    if (!t->object().active_self()) continue;
+    for (const Transform* ch : t->children()) todo.push_back(ch);
+    const auto* r = t->object().get_component<MeshRenderer>();
+    if (!r || !r->mesh) continue;
+    const Bounds& b = r->mesh->bounds();
+    const Mat4 m = t->local_to_world();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 s((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1);
+      out.push_back(Vec3(m * Vec4(b.center + b.extents * s, 1)));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -54,7 +80,8 @@ void Painter_UI::start() {
         key.transform().set_local_rotation(euler(-90, 180, 0));
         key.transform().set_local_position(Vec3(0));
         if (lib) {
-          auto face = stock_face(n);
+          // The bug's key starts from the face the bug scene shows for it.
+          auto face = is_paint_bug_key ? stock_bug_key_face() : stock_face(n);
           lib->img_name = key_face_file(n, keyboard_num_str);
           lib->temp_map_tex_2d = face;
           lib->wide = face ? face->width() : 512;
@@ -86,6 +113,8 @@ Routine Painter_UI::Init_Whole_Board() {
     if (Object* body = keyboard_obj.get()) {
       auto face = read_png_texture(key_face_file(kBodyKeyNumber, keyboard_num_str), face_file_limits());
       set_main_texture(*body, face ? face : stock_face(kBodyKeyNumber));
+      // The case's dark tint is for the plain body; a face shows as painted.
+      if (auto* r = body->get_component<MeshRenderer>()) r->material().set_color(Color(1));
     }
   }
 
@@ -135,6 +164,16 @@ Routine Painter_UI::Init_Whole_Board() {
     c->transform().set_rotation(angle_axis(90, kUp) * rt.rotation());
     c->transform().set_position(rt.position() - rt.right() * keyboard_obj_scal_fac -
                                 rt.up() * 0.5f * keyboard_obj_scal_fac + Vec3(0, 5, 0));
+    // The place above is a guess that cuts a long board off: frame what the
+    // board really covers, centred, with a margin.
+    const std::vector<Vec3> corners = board_corners(rt);
+    const Transform& ct = c->transform();
+    const Board_Framing f = frame_board(corners, ct.position(), ct.right(), ct.up(),
+                                        static_cast<float>(kSnapWidth) / kSnapHeight, kSnapMargin);
+    if (f.orthographic_size > 0) {
+      c->orthographic_size = f.orthographic_size;
+      c->transform().set_position(f.position);
+    }
   }
 }
 
@@ -238,6 +277,21 @@ void Painter_UI::Show_All_Keyboard() {
 }
 
 Routine Painter_UI::Do_Save_Snap() {
+  // The snapshot unlocks the board's hub picture: it follows only a face that
+  // was really written. A failed save keeps the old files and says so.
+  co_await wait_until([this] {
+    Tex2D_Lib* lib = store();
+    return !lib || lib->save_result() != 0;
+  });
+  if (Tex2D_Lib* lib = store(); !lib || lib->save_result() != 1) {
+    if (Object* note = save_failed_obj.get()) {
+      note->set_active(true);
+      invoke([note = Ref<Object>(note)] {
+        if (note) note->set_active(false);
+      }, kSaveFailedSeconds);
+    }
+    co_return;
+  }
   const std::string file = keyboard_snapshot_file(keyboard_num_str);
   std::fprintf(stderr, "%s//%s\n", files().root().string().c_str(), file.c_str());
   Camera* c = snap_cam.get();
@@ -284,6 +338,7 @@ KC_REFLECT(Painter_UI) {
       .field("keys_root", &Painter_UI::keys_root)
       .field("m_Tex_Collector", &Painter_UI::m_Tex_Collector)
       .field("ads_panel_obj", &Painter_UI::ads_panel_obj)
+      .field("save_failed_obj", &Painter_UI::save_failed_obj)
       .field("key0_obj", &Painter_UI::key0_obj)
       .field("from_left_to_right_keys_objs", &Painter_UI::from_left_to_right_keys_objs)
       .field("keys_pos_obj", &Painter_UI::keys_pos_obj)

@@ -19,6 +19,7 @@ class Painter_UI : public Behaviour {
  public:
   static constexpr int kSnapWidth = 1080;
   static constexpr int kSnapHeight = 1920;
+  static constexpr float kSaveFailedSeconds = 3.0f;
 
   bool is_paint_bug_key = false;
   Ref<Object> panel_obj;
@@ -35,6 +36,7 @@ class Painter_UI : public Behaviour {
   Ref<Object> keys_root;
   Ref<Tex_Collector> m_Tex_Collector;
   Ref<Object> ads_panel_obj;
+  Ref<Object> save_failed_obj;  // shown for a while when a confirmed save did not reach the disk
   Ref<Object> key0_obj;
   std::array<Ref<Object>, 11> from_left_to_right_keys_objs;
   Ref<Object> keys_pos_obj;

@@ -100,13 +100,18 @@ Routine Tex2D_Lib::Do_Reset_Old_Image() {
 }
 
 Routine Tex2D_Lib::Do_Save_Action() {
+  save_result_ = 0;
   co_await wait_for_answer();
-  if (ensure_type() != 1) co_return;
+  if (ensure_type() != 1) {
+    save_result_ = -1;
+    co_return;
+  }
   Painter_UI* ui = m_Painter_UI.get();
   const bool bug = ui && ui->is_paint_bug_key;
   // A save that did not reach the disk is not a save: the key stays paintable
   // and nothing tells the player it was saved.
   const bool saved = map_tex_2d && write_png_texture(img_name, *map_tex_2d);
+  save_result_ = saved ? 1 : -1;
   if (saved) {
     if (auto* c = object().get_component<Collider>()) c->set_enabled(false);
     if (!bug && ui)

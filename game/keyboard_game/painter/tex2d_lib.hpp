@@ -37,6 +37,10 @@ class Tex2D_Lib : public Behaviour {
   Routine Do_Save_Action();
   Routine Do_Reset_Old_Image();
 
+  // The last confirmed save: 0 while it runs (or none has run), 1 written,
+  // -1 failed or declined. The board snapshot waits for it.
+  int save_result() const { return save_result_; }
+
   // Makes `face` the working face and shows it on the key.
   void show_face(std::shared_ptr<Texture> face);
 
@@ -45,6 +49,7 @@ class Tex2D_Lib : public Behaviour {
   int ensure_type() const;
   void settle_ensure();
   Routine wait_for_answer();
+  int save_result_ = 0;
 };
 
 }  // namespace kc::game

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string>
+
+#include "engine/core/engine.hpp"
 
 namespace kc::game {
 namespace {
@@ -23,12 +26,26 @@ std::string printable(std::string_view text) {
   return out;
 }
 
+// Every behaviour of a scene reads the stored suffix (the level's 83 keys
+// among them): a bad one is reported once per scene load, not once per read.
+// A scene is built while the one before it still lives, so two loads in a
+// row never share an address.
+void report_bad_suffix(std::string_view suffix) {
+  static const Scene* reported_scene = nullptr;
+  static std::string reported_text;
+  const Scene* scene = Engine::has_current() ? Engine::current().scene() : nullptr;
+  if (scene && scene == reported_scene && suffix == reported_text) return;
+  reported_scene = scene;
+  reported_text = std::string(suffix);
+  std::fprintf(stderr, "keyboard progress: invalid keyboard suffix \"%s\", using keyboard 0\n",
+               printable(suffix).c_str());
+}
+
 // A suffix handed to the rules: invalid ones fall back to keyboard 0 so
 // no key or file name is ever built from them.
 std::string_view checked_suffix(std::string_view suffix) {
   if (parse_keyboard_suffix(suffix)) return suffix;
-  std::fprintf(stderr, "keyboard progress: invalid keyboard suffix \"%s\", using keyboard 0\n",
-               printable(suffix).c_str());
+  report_bad_suffix(suffix);
   return {};
 }
 

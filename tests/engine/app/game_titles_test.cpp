@@ -16,7 +16,7 @@ TEST(GameTitles, ScenesBelongToTheirGameByName) {
   };
   const Case cases[] = {
       {"0", "键盘收集"},      {"1", "键盘收集"},     {"2", "键盘收集"},     {"2_bug", "键盘收集"},
-      {"bugss", "小虫散步"},  {"lit0", "光之机器人"}, {"trail0", "轨迹飞行"}, {"trail1", "轨迹飞行"},
+      {"bugss", "小虫散步"},  {"lit0", "光之机器人"}, {"trail0", "尾迹飞行"}, {"trail1", "尾迹飞行"},
       {"sandbox", "引擎沙盒"}, {"10", ""},             {"2_bugs", ""},         {"bug", ""},
       {"", ""},               {"inline", ""},
   };

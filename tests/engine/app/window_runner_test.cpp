@@ -33,6 +33,37 @@ TEST(WindowRunner, SceneOrientationTurnsTheSize) {
   }
 }
 
+// A window is sized and turned within the display's usable area: its shape
+// kept, its centre kept where the area allows.
+TEST(WindowRunner, AWindowFitsTheUsableAreaAroundItsCentre) {
+  struct Case {
+    const char* name;
+    WindowRect now;
+    int want_w, want_h;
+    WindowRect usable;
+    WindowRect want;
+  };
+  const WindowRect desk{0, 0, 1920, 1040};  // 1920x1080 less a 40-pixel panel
+  const Case cases[] = {
+      {"fits as it is", {690, 40, 540, 960}, 540, 960, desk, {690, 40, 540, 960}},
+      {"too tall: shrunk, 9:16 kept", {0, 0, 1080, 1920}, 1080, 1920, desk, {248, 0, 585, 1040}},
+      {"turned about its centre", {690, 40, 540, 960}, 960, 540, desk, {480, 250, 960, 540}},
+      {"turned near the top edge: moved down onto the area", {690, 0, 540, 500}, 960, 540, {0, 0, 1920, 1040},
+       {480, 0, 960, 540}},
+      {"turned at the right edge: moved left", {1380, 40, 540, 960}, 960, 540, desk, {960, 250, 960, 540}},
+      {"a second display", {2610, 40, 540, 960}, 960, 540, {1920, 0, 1280, 1024}, {2240, 250, 960, 540}},
+      {"no display known: only centred", {100, 100, 540, 960}, 960, 540, {}, {-110, 310, 960, 540}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowRect r = place_window(c.now, c.want_w, c.want_h, c.usable);
+    EXPECT_EQ(r.x, c.want.x);
+    EXPECT_EQ(r.y, c.want.y);
+    EXPECT_EQ(r.width, c.want.width);
+    EXPECT_EQ(r.height, c.want.height);
+  }
+}
+
 TEST(WindowRunner, TitleNamesTheScenesGame) {
   auto e = kc::test::make_engine();
   EXPECT_EQ(window_title(kc::test::load_text(*e, R"({"game": "键盘收集", "objects": []})")), "键盘收集 - Keycube");

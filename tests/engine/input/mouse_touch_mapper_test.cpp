@@ -121,3 +121,46 @@ TEST(MouseTouchMapper, PressDuringPinchEndsItAndCancelLeavesNoFinger) {
   EXPECT_EQ(in.touch_count(), 0);
   EXPECT_FALSE(m.busy());
 }
+
+// What the game sees of a pinch is how much the gap changes between frames
+// while both fingers move; a fresh pair of fingers starts afresh. Ten notches
+// turned at once zoom as far as ten turned one by one, either way.
+TEST(MouseTouchMapper, FastWheelTurnsZoomAsFarPerNotchAsSlowOnes) {
+  struct Case {
+    const char* name;
+    float notch;
+    bool at_once;
+  };
+  for (const Case c : {Case{"SlowOut", -1, false}, Case{"FastOut", -1, true}, Case{"SlowIn", 1, false},
+                       Case{"FastIn", 1, true}}) {
+    SCOPED_TRACE(c.name);
+    MouseTouchMapper m;
+    Input in;
+    float seen = 0, last = 0;
+    auto run = [&] {
+      for (int f = 0; f < 200; ++f) {
+        frame(m, in);
+        if (in.touch_count() < 2) {
+          if (!m.busy()) return;
+          continue;
+        }
+        if (in.touch(1).phase == TouchPhase::Began) last = gap(in);
+        if (in.touch(1).phase == TouchPhase::Moved) {
+          seen += gap(in) - last;
+          last = gap(in);
+        }
+      }
+      ADD_FAILURE() << "the pinch never ends";
+    };
+    if (c.at_once) {
+      for (int i = 0; i < 10; ++i) m.wheel(c.notch, {300, 400});
+      run();
+    } else {
+      for (int i = 0; i < 10; ++i) {
+        m.wheel(c.notch, {300, 400});
+        run();
+      }
+    }
+    EXPECT_NEAR(seen, 10 * c.notch * MouseTouchMapper::kPinchPerNotch, 1e-2f);
+  }
+}

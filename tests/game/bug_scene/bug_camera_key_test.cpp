@@ -11,6 +11,8 @@
 #include "game/bug_scene/key0_ctrl.hpp"
 #include "game/bug_scene/new_cam_ctrl.hpp"
 #include "game/bug_scene/stock_faces.hpp"
+#include "game/keyboard_game/painter/tex2d_lib.hpp"
+#include "game/shared/bug_key_face.hpp"
 #include "tests/game/bug_scene/step_phase_probe.hpp"
 #include "tests/game/bug_scene/bug_scene_fixture.hpp"
 
@@ -205,7 +207,7 @@ TEST(BugKeyFace, PaintedFaceReplacesTheDefaultAtTheEndOfTheFirstFrame) {
   auto& face = *s.find_instance<Init_Bug_Key>();
   ASSERT_NE(face.map_tex_2d, nullptr);
   const auto stock = face.map_tex_2d;
-  EXPECT_EQ(stock->width(), 256);
+  EXPECT_EQ(stock->width(), kBugKeyFaceSize);
   e->frame();
   ASSERT_NE(face.map_tex_2d, stock);
   EXPECT_EQ(face.map_tex_2d->width(), 64);  // the picture's own size
@@ -260,4 +262,26 @@ TEST(Clouds, DriftAfterTheCameraAtTheirOwnHeight) {
   e->frame();
   EXPECT_NEAR(cloud.position().x, -5.0f, 1e-4);
   EXPECT_NEAR(cloud.position().z, 5.0f, 1e-4);
+}
+
+// Before the player paints it, the bug's key looks the same where it is
+// painted and where it rides on the bug.
+TEST(BugKeyFace, ThePainterAndTheBugSceneShowOneDefaultFace) {
+  auto e = make_game_engine();
+  load_game_scene(*e, "2_bug");
+  run_frames(*e, 5);
+  const Texture* painted_on = nullptr;
+  for (Tex2D_Lib* lib : e->scene()->find_instances<game::Tex2D_Lib>())
+    if (!lib->img_name.empty()) painted_on = lib->map_tex_2d.get();
+  ASSERT_NE(painted_on, nullptr);
+  const std::vector<Color32> in_painter = painted_on->pixels();
+  const int w = painted_on->width(), h = painted_on->height();
+
+  load_game_scene(*e, "bugss");
+  run_frames(*e, 3);
+  const Init_Bug_Key* key = e->scene()->find_instance<Init_Bug_Key>();
+  ASSERT_TRUE(key && key->map_tex_2d);
+  EXPECT_EQ(key->map_tex_2d->width(), w);
+  EXPECT_EQ(key->map_tex_2d->height(), h);
+  EXPECT_TRUE(key->map_tex_2d->pixels() == in_painter) << "one default face";
 }

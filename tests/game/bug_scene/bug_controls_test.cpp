@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/configurable_joint.hpp"
 #include "engine/ui/ui_elements.hpp"
 #include "game/bug_scene/bugs_ctrl.hpp"
 #include "game/bug_scene/bugs_ui_ctrl.hpp"
-#include "game/bug_scene/event_test.hpp"
+#include "game/bug_scene/event_relay.hpp"
 #include "game/bug_scene/new_cam_ctrl.hpp"
 #include "tests/game/bug_scene/bug_scene_fixture.hpp"
 #include "tests/game/bug_scene/step_phase_probe.hpp"
@@ -264,4 +266,104 @@ TEST(BugControls, ATreeWithFewerLegsThanAskedForGetsTheLegsItHas) {
   EXPECT_EQ(bug.leg_ctrl_index, 0);
   for (int i = 0; i < 3; ++i) e->frame();  // a leg without foot or drawn part is driven all the same
   EXPECT_EQ(bug.legs_foots_trans[1], nullptr);
+}
+
+// Per-leg lists can be changed from scene data or the console after the legs
+// were set up; a list shorter than the others must never be read past its
+// end, whichever it is, while the legs every list covers keep working.
+TEST(BugControls, PerLegListsShorterThanTheLegsAreNeverReadPastTheirEnd) {
+  struct Case {
+    const char* list;
+    std::function<void(Bugs_Ctrl&)> shorten;
+  };
+  auto cut = [](auto& v) {
+    v.resize(2);
+    v.shrink_to_fit();
+  };
+  const Case cases[] = {
+      {"eulerX", [&](Bugs_Ctrl& b) { cut(b.eulerX); }},
+      {"eulerZ", [&](Bugs_Ctrl& b) { cut(b.eulerZ); }},
+      {"legs_lengths", [&](Bugs_Ctrl& b) { cut(b.legs_lengths); }},
+      {"leg_ConfigurableJoints", [&](Bugs_Ctrl& b) { cut(b.leg_ConfigurableJoints); }},
+      {"legs_foots_trans", [&](Bugs_Ctrl& b) { cut(b.legs_foots_trans); }},
+      {"legs_rends", [&](Bugs_Ctrl& b) { cut(b.legs_rends); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    BugScene b;
+    b.bug.eulerX[1] = 30;
+    b.bug.eulerX[4] = 40;
+    Ref<ConfigurableJoint> joint4 = b.bug.leg_ConfigurableJoints[4];
+    c.shorten(b.bug);
+    for (int i = 0; i < 4; ++i) b.click_next();  // leg 4: outside the short list
+    for (int i = 0; i < 5; ++i) b.e->frame();
+    EXPECT_EQ(b.bug.leg_ctrl_index, 4);
+    // Leg 1 is in every list: it is still driven to its pose.
+    if (b.bug.leg_ConfigurableJoints.size() > 1 && b.bug.eulerX.size() > 1)
+      EXPECT_NEAR(angle_between(b.bug.leg_ConfigurableJoints[1]->target_rotation, euler(b.bug.eulerX[1], 0, 0)), 0.0f,
+                  0.05f);
+    // Leg 4 is not: nothing drives it.
+    EXPECT_NEAR(angle_between(joint4->target_rotation, identity_quat()), 0.0f, 1e-3);
+  }
+}
+
+TEST(BugControls, EscDoesWhatTheBackButtonDoes) {
+  BugScene b;
+  b.e->input().feed_key("Escape", true);
+  for (int i = 0; i < 120 && b.e->scene()->name() != "0"; ++i) b.e->frame();
+  EXPECT_EQ(b.e->scene()->name(), "0");
+}
+
+// After the next-leg button the knob shows the selected leg's pose, on the
+// screen as it is now, and a drag that starts anywhere on the knob moves
+// that leg and never turns the view.
+TEST(BugControls, TheKnobShowsTheSelectedLegsPoseAndADragFromItAlwaysMovesTheLeg) {
+  struct Case {
+    const char* name;
+    int new_w, new_h;  // the window resized before going back to leg 0 (0: not)
+    Vec2 grab;         // where on the knob the drag starts, as a fraction of its half size
+    Vec2 to;           // where it ends, in half sizes of the pad from its centre
+  };
+  // Ending at (2, 0) the finger stays outside the square the whole way down
+  // its right side: the knob follows, pinned to that side.
+  const Case cases[] = {
+      {"knob centre, home", 0, 0, Vec2(0), Vec2(0)},
+      {"outer corner past the square, down the side", 0, 0, Vec2(0.9f, 0.9f), Vec2(2, 0)},
+      {"after a resize, home", 1600, 900, Vec2(0), Vec2(0)},
+      {"after a resize, outer corner down the side", 1280, 1024, Vec2(0.9f, 0.9f), Vec2(2, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BugScene b;
+    auto& cam = *b.s.find_instance<New_Cam_Ctrl>();
+    // Leg 0 fully right and up: the knob sits on the square's corner.
+    b.drag_knob(b.centre() + Vec2(2 * b.half(), 2 * b.half()));
+    ASSERT_NEAR(b.ui.x_value, 1, 1e-3);
+    ASSERT_NEAR(b.ui.y_value, 1, 1e-3);
+    if (c.new_w) {
+      b.e->screen().width = c.new_w;
+      b.e->screen().height = c.new_h;
+      b.e->frame();
+    }
+    for (int i = 0; i < 6; ++i) b.click_next();
+    ASSERT_EQ(b.bug.leg_ctrl_index, 0);
+    // The knob stands where its pose belongs around its rest place on this screen.
+    const Vec4 rest = b.s.find(kKnob)->get_component<UIRect>()->screen_rect();
+    const Vec2 knob(b.knob());
+    EXPECT_NEAR(knob.x, b.ui.center.x + b.half(), 1e-3);
+    EXPECT_NEAR(knob.y, b.ui.center.y + b.half(), 1e-3);
+    EXPECT_NEAR(b.half(), 0.1f * std::max(b.e->screen().width, b.e->screen().height), 1e-3);
+    // Drag from the chosen point of the knob.
+    const Vec2 start = knob + c.grab * Vec2(rest.z, rest.w) * 0.5f;
+    const Vec2 end = b.centre() + c.to * b.half();
+    const Quat view = cam.aim_root_dele->rotation();
+    touch_frame(*b.e, 4, TouchPhase::Began, start);
+    for (int k = 1; k <= 6; ++k) touch_frame(*b.e, 4, TouchPhase::Moved, start + (end - start) * (k / 6.0f));
+    for (int k = 0; k < 10; ++k) touch_frame(*b.e, 4, TouchPhase::Stationary, end);
+    touch_frame(*b.e, 4, TouchPhase::Ended, end);
+    const Vec2 want = glm::clamp(c.to, Vec2(-1), Vec2(1));
+    EXPECT_NEAR(b.bug.eulerX[0], 75 * want.y, 1.0f) << "the leg followed the knob";
+    EXPECT_NEAR(b.bug.eulerZ[0], -75 * want.x, 1.0f);
+    EXPECT_LT(glm::degrees(glm::angle(view * glm::inverse(cam.aim_root_dele->rotation()))), 0.01f);
+  }
 }

@@ -105,7 +105,7 @@ TEST(Hub, AllNineCompleteOpenTheTreasureBoxWithDigitsMadeOnce) {
     const std::string d = digits_of(stored);
     if (first_digits.empty()) first_digits = d;
     EXPECT_EQ(d, first_digits) << "same seed, same digits";
-    EXPECT_LT(angle_between(e->scene()->find("/TreasureBox/Lid")->transform().local_rotation(), euler(-120, 0, 0)), 0.01f);
+    EXPECT_LT(angle_between(e->scene()->find("/TreasureBox/Hinge/Lid")->transform().local_rotation(), euler(-120, 0, 0)), 0.01f);
 
     // A later visit shows the stored text unchanged, whatever the random source says.
     e->frame();
@@ -214,4 +214,51 @@ TEST(Hub, TapChoosesAKeyboardDeclineKeepsItConfirmLoadsTheLevel) {
   e->frame();
   EXPECT_EQ(e->prefs().get_string("keyboard_num"), "@5");
   EXPECT_EQ(e->scene()->name(), "1");
+}
+
+// With all nine keyboards complete the blessing stands over the pictures: a
+// tap on it folds it away and selects nothing behind it, then every picture
+// can be chosen, and a tap on the open box brings the blessing back. The
+// lid stands open above the box.
+TEST(Hub, TheBlessingFoldsAwayOnATapPassesNoTapOnAndTheLidStandsOpen) {
+  auto e = make_game_engine();
+  e->prefs().set_int("keyboard_num_total", 8);
+  e->prefs().set_int("already_collected_key_num@8", 83);
+  write_png_file(*e, "keyboard", 108, 192, 200, 200, 200);
+  for (int k = 1; k <= 8; ++k) write_png_file(*e, "keyboard@" + std::to_string(k), 108, 192, 200, 200, 200);
+  e->prefs().set_string("keyboard_num", "@8");
+  load_game_scene(*e, "0");
+  run_frames(*e, 150);
+  Scene0* hub = e->scene()->find_instance<Scene0>();
+  ASSERT_TRUE(hub->is_open_box);
+  Object* blessing = e->scene()->find("/Blessing");
+  ASSERT_TRUE(blessing->active_self());
+
+  // The lid swung up and back: it stands above the box, not inside it.
+  const Vec3 lid = e->scene()->find("/TreasureBox/Hinge/Lid/lid_mesh")->transform().position();
+  const Vec3 base = e->scene()->find("/TreasureBox/base")->transform().position();
+  EXPECT_GT(lid.y, base.y + 0.6f);
+  EXPECT_GT(lid.z, base.z);  // behind the box, as seen from the camera
+
+  Console console(*e);
+  auto tap_on = [&](const std::string& path) {
+    auto pos = nlohmann::json::parse(*console.handle("screenpos " + path));
+    ASSERT_TRUE(pos["ok"].get<bool>()) << path;
+    console.handle("tap " + std::to_string(pos["x"].get<float>()) + " " + std::to_string(pos["y"].get<float>()));
+  };
+  // Keyboard 4 sits behind the blessing.
+  tap_on("/Pictures/keyboard_4");
+  EXPECT_FALSE(blessing->active_self());
+  EXPECT_FALSE(hub->has_chosen_keyboard);
+  EXPECT_EQ(e->prefs().get_string("keyboard_num"), "@8");
+
+  tap_on("/TreasureBox/base");
+  EXPECT_TRUE(blessing->active_self());
+  EXPECT_FALSE(hub->has_chosen_keyboard);
+  tap_on("/Pictures/keyboard_4");
+  EXPECT_FALSE(blessing->active_self());
+
+  tap_on("/Pictures/keyboard_4");
+  EXPECT_TRUE(hub->has_chosen_keyboard);
+  EXPECT_EQ(e->prefs().get_string("keyboard_num"), "@4");
 }

@@ -302,7 +302,9 @@ TEST_F(Journey, BugKeyPainterSavesItsOwnFaceAndFadesIntoTheBugScene) {
   int blue = 0;
   for (size_t i = 0; i < face->rgba.size(); i += 4)
     if (face->rgba[i + 2] > 200 && face->rgba[i] < 80 && face->rgba[i + 1] < 80) ++blue;
-  EXPECT_GT(blue, face->width * face->height / 20);
+  // One stroke across the bug's key (its face is the bug scene's, twice the
+  // side of a stock key face) paints at least a fiftieth of it.
+  EXPECT_GT(blue, face->width * face->height / 50);
 
   // The mask closes, the bug scene opens and its key wears the painted face.
   EXPECT_EQ(scene(), "2");

@@ -20,6 +20,12 @@ std::vector<std::uint8_t> bytes_of(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), {}};
 }
 
+size_t transparent_pixels(const kc::PngImage& img) {
+  size_t n = 0;
+  for (size_t i = 3; i < img.rgba.size(); i += 4) n += img.rgba[i] != 255;
+  return n;
+}
+
 const fs::path kTool = fs::path(KEYCUBE_BUILD_DIR) / "keycube_make_assets";
 
 int run(const std::string& args) { return std::system((kTool.string() + " " + args + " 2>/dev/null").c_str()); }
@@ -40,9 +46,9 @@ TEST(KeysAssetTool, WritesDecodableFacesAndClipsTheSameEveryTime) {
     ASSERT_TRUE(r.ok) << file << ": " << r.error;
     EXPECT_EQ(r.image.height, n == 83 ? 214 : 128) << n;
     EXPECT_GE(r.image.width, 128) << n;
-    // Opaque at the centre, and a legend darker or lighter than the cap.
-    const size_t centre = (static_cast<size_t>(r.image.height / 2) * static_cast<size_t>(r.image.width) + static_cast<size_t>(r.image.width / 2)) * 4;
-    EXPECT_EQ(r.image.rgba[centre + 3], 255) << n;
+    // Opaque everywhere, corners too: a see-through corner shows as a
+    // triangle of whatever lies behind the key.
+    EXPECT_EQ(transparent_pixels(r.image), 0u) << n;
     EXPECT_EQ(bytes, bytes_of(b.path() / "faces" / (std::to_string(n) + ".png"))) << "deterministic: " << n;
   }
   // The question faces 0..67 are all different pictures.
@@ -51,8 +57,11 @@ TEST(KeysAssetTool, WritesDecodableFacesAndClipsTheSameEveryTime) {
       EXPECT_NE(bytes_of(a.path() / "faces" / (std::to_string(x) + ".png")),
                 bytes_of(a.path() / "faces" / (std::to_string(y) + ".png")))
           << x << " " << y;
-  for (std::string plain : {"plain", "plain72", "plain78", "plain82"})
-    EXPECT_TRUE(kc::png_decode(bytes_of(a.path() / "faces" / (plain + ".png"))).ok) << plain;
+  for (std::string plain : {"plain", "plain72", "plain78", "plain82"}) {
+    auto r = kc::png_decode(bytes_of(a.path() / "faces" / (plain + ".png")));
+    ASSERT_TRUE(r.ok) << plain;
+    EXPECT_EQ(transparent_pixels(r.image), 0u) << plain;
+  }
 
   std::vector<std::string> clips = {"pop"};
   for (int i = 1; i <= 7; ++i) clips.push_back("note" + std::to_string(i));

@@ -65,6 +65,11 @@ TEST(KeysSwarmMeasure, StallsAndZeroFramesKeepTheSweep) {
       {0.02f, true, 2000},  // 50 frames a second: 40 s of frames
       {0.5f, true, 80},
       {1.0f, true, 40},
+      // Whole rates stored as float frame times give their whole number.
+      {1.0f / 60.0f, true, 2400},
+      {1.0f / 30.0f, true, 1200},
+      {1.0f / 144.0f, true, 5760},
+      {1.0f / 59.5f, true, 2360},  // a rate below 60 is still cut to 59
       {1.5f, false, 0},  // a stall over a second would make a sweep of 0 frames
       {60.0f, false, 0},
       {0.0f, false, 0},  // 1 / 0
@@ -89,7 +94,7 @@ TEST_F(LevelFragments, ColouringStartedDuringAStallKeepsTheStartUpSweep) {
   load();
   frames(2);
   const int measured = group->sec_frame_count;
-  EXPECT_EQ(measured, static_cast<int>(std::trunc(1.0 / static_cast<double>(1.0f / 60.0f))) * 40);
+  EXPECT_EQ(measured, 2400);  // 40 s at 60 frames a second
   engine_->set_frame_dt(2.0f);
   group->Group_Clr();
   frames(3);

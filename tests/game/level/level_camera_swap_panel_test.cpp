@@ -3,6 +3,7 @@
 
 #include "engine/ui/ui_elements.hpp"
 #include "game/keyboard_game/level/keyboard_manager.hpp"
+#include "game/keyboard_game/level/zao_lian_ctrl.hpp"
 #include "tests/game/level/level_flow_fixture.hpp"
 
 using namespace kc;
@@ -126,4 +127,22 @@ TEST(LevelSwapPanel, NewKeyboardOpensTheNextOneAndPlaysIt) {
   EXPECT_EQ(label(r, "Start_Btn"), "3");
   EXPECT_EQ(label(r, "Pre_Keyboard_Btn"), "2");
   EXPECT_FALSE(r.obj(kPanel + "/New_Keyboard_Btn").active_self());
+}
+
+// The level greets the player with its pop-up, over the start panel: it
+// grows from nothing, stays, and is gone before the player needs the panel.
+TEST(LevelPopUp, TheLevelOpensWithThePopUpWhichThenLeaves) {
+  kc::test::LevelRun r;
+  ASSERT_TRUE(r.loaded());
+  kc::Object* pop = r.scene().find("/Canvas/Zao_Lian");
+  ASSERT_NE(pop, nullptr);
+  ASSERT_NE(pop->get_component<kc::game::Zao_Lian_Ctrl>(), nullptr);
+  EXPECT_LT(pop->transform().local_scale().x, 0.5f);
+  r.run(1.05f);
+  ASSERT_EQ(r.scene().find("/Canvas/Zao_Lian"), pop);
+  EXPECT_EQ(pop->transform().local_scale(), kc::Vec3(1));
+  r.run(2.0f);
+  ASSERT_NE(r.scene().find("/Canvas/Zao_Lian"), nullptr);
+  r.run(0.7f);
+  EXPECT_EQ(r.scene().find("/Canvas/Zao_Lian"), nullptr);
 }

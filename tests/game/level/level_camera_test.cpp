@@ -63,15 +63,33 @@ TEST(LevelCamera, FreeLookPanTurnsScreenMotionIntoTheQuarterTurnedBoard) {
     Vec3 direction;  // where the camera root goes
   };
   const Case cases[] = {{{216, 0}, {0, 1, 0}}, {{0, 216}, {-1, 0, 0}}, {{-216, 0}, {0, -1, 0}}};
-  for (const Case& c : cases) {
-    LevelRun r;
-    ready_for_free_look(r);
-    Transform& root = *r.tc().Squard_cam->transform().parent();
-    const Vec3 before = root.position();
-    two_finger_gesture(r, {440, 900}, {640, 900}, Vec2(440, 900) + c.move, Vec2(640, 900) + c.move, 4);
-    r.run(2.0f);
-    // 216 px are a fifth of the screen's width: 2 world units.
-    EXPECT_NEAR(glm::length(root.position() - (before + c.direction * 2.0f)), 0.0f, 1e-3f);
+  // Two fingers, and one finger (a left-button drag on the desktop), pan alike.
+  for (const bool one_finger : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(one_finger ? "one finger" : "two fingers");
+      LevelRun r;
+      ready_for_free_look(r);
+      Transform& root = *r.tc().Squard_cam->transform().parent();
+      const Vec3 before = root.position();
+      if (one_finger) {
+        Input& in = r.engine().input();
+        const Vec2 a(540, 1400);
+        in.feed_touch(0, TouchPhase::Began, a);
+        r.frames(1);
+        for (int i = 1; i <= 4; ++i) {
+          in.feed_touch(0, TouchPhase::Moved, a + c.move * (i / 4.0f));
+          r.frames(1);
+        }
+        in.feed_touch(0, TouchPhase::Ended, a + c.move);
+        r.frames(2);
+      } else {
+        two_finger_gesture(r, {440, 900}, {640, 900}, Vec2(440, 900) + c.move, Vec2(640, 900) + c.move, 4);
+      }
+      r.run(2.0f);
+      // 216 px are a fifth of the screen's width: 2 world units.
+      EXPECT_NEAR(glm::length(root.position() - (before + c.direction * 2.0f)), 0.0f, 1e-3f);
+      EXPECT_FALSE(r.tc().has_first_touch);  // a drag is no start
+    }
   }
 }
 
@@ -124,4 +142,35 @@ TEST(LevelCamera, FollowCameraTracksTheCubeAndBacksOffWhileItRolls) {
   EXPECT_LT(glm::length(root.position() - r.tc().cube_trans->position()), 0.05f);
   r.run(6.0f);
   EXPECT_FALSE(cc->is_cam_forward_motion);
+}
+
+// The square view is as large as the screen's shorter side and centred on
+// it, in a portrait window as in a landscape one, and slides the same way.
+TEST(LevelCamera, TheSquareViewIsASquareOnTheScreenAtEveryShape) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{1080, 1920}, Case{1600, 900}, Case{1280, 1024}, Case{800, 800}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    auto e = make_game_engine(1, c.w, c.h);
+    load_game_scene(*e, "1");
+    Touch_Ctrl& tc = *e->scene()->find_instance<Touch_Ctrl>();
+    for (int i = 0; i < 600 && !tc.can_wait_first_touch; ++i) e->frame();
+    ASSERT_TRUE(tc.can_wait_first_touch);
+    Camera& sq = *tc.Squard_cam;
+    const float side = static_cast<float>(std::min(c.w, c.h));
+    EXPECT_FLOAT_EQ(sq.viewport.z * c.w, side);
+    EXPECT_FLOAT_EQ(sq.viewport.w * c.h, side);
+    EXPECT_LE((sq.viewport.x + sq.viewport.z) * c.w, 0.5f) << "parked wholly off the left";
+    tc.Start_Btn();
+    for (int i = 0; i < 40; ++i) e->frame();
+    // Home: centred both ways.
+    EXPECT_NEAR((sq.viewport.x + sq.viewport.z * 0.5f) * c.w, c.w * 0.5f, 0.5f);
+    EXPECT_NEAR((sq.viewport.y + sq.viewport.w * 0.5f) * c.h, c.h * 0.5f, 0.5f);
+    tc.Squard_View_In_Or_Out(true);
+    for (int i = 0; i < 15; ++i) e->frame();
+    EXPECT_GT(sq.viewport.x * c.w, c.w * 0.5f - side * 0.5f) << "on its way out to the right";
+    for (int i = 0; i < 25; ++i) e->frame();
+    EXPECT_LE((sq.viewport.x + sq.viewport.z) * c.w, 0.5f) << "parked again";
+  }
 }

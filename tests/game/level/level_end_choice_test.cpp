@@ -7,6 +7,9 @@
 #include "engine/physics/physics_query.hpp"
 #include "engine/render/camera.hpp"
 #include "game/keyboard_game/level/key_action.hpp"
+#include "game/keyboard_game/level/key_choice.hpp"
+#include "game/keyboard_game/level/pird.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "tests/game/level/level_flow_fixture.hpp"
 
 using namespace kc;
@@ -79,8 +82,8 @@ TEST(LevelChoice, FirstTapLiftsSecondTapCollectsAndThePainterOpens) {
   const Vec3 scale = o.transform().local_scale();
   c.tap(o);
   ASSERT_TRUE(c.lifted(o));
-  EXPECT_NEAR(o.transform().position().z, pos.z - 2.0f, 1e-4f);
-  EXPECT_NEAR(o.transform().local_scale().x, scale.x * 1.1f, 1e-4f);
+  EXPECT_NEAR(o.transform().position().z, pos.z - Key_Choice::kLiftToward, 1e-4f);
+  EXPECT_NEAR(o.transform().local_scale().x, scale.x * Key_Choice::kLiftScale, 1e-4f);
   c.tap(o);
   PreferenceStore& p = c.r.engine().prefs();
   EXPECT_EQ(p.get_int(std::to_string(n)), 1);
@@ -186,5 +189,65 @@ TEST(LevelChoice, TheKeyboardBodyIsChosenForPaintingWithoutCounting) {
   EXPECT_EQ(ps.get_int("83"), 1);
   EXPECT_EQ(ps.get_int("now_key_num"), 83);
   EXPECT_EQ(ps.get_int("already_collected_key_num"), 0);
+  EXPECT_TRUE(c.r.run_until([&] { return c.r.scene().name() == "2"; }, 40));
+}
+
+// After a win nothing of the level stands between the camera and the keys
+// (the goal flag, a bird still hanging), the lifted object is tinted until it
+// is put back, and a tap on one of the lifted body's keys confirms the body.
+TEST(LevelChoice, TheViewIsClearTheLiftStandsOutAndTheLiftedBodyTakesEveryTap) {
+  Choice c;
+  OPEN_CHOICE_OR_SKIP(c);
+  EXPECT_FALSE(c.r.obj("/Win_Flag").active_in_hierarchy());
+  for (Object* o : c.r.scene().objects_in_tree_order())
+    if (o->get_component<Pird>()) EXPECT_FALSE(o->active_in_hierarchy()) << o->name();
+  // Every key whose centre is on the screen answers a tap there.
+  int on_screen = 0;
+  for (auto& k : c.r.tc().m_Key_Actions) {
+    const Vec2 p = c.screen_of(k->transform().position());
+    if (p.x < 40 || p.x > 1040 || p.y < 40 || p.y > 1880) continue;
+    ++on_screen;
+    EXPECT_EQ(c.hit_at(p), &k->object()) << k->object().name();
+  }
+  EXPECT_GT(on_screen, 40);
+
+  Object& a = c.key_on_screen()->object();
+  MeshRenderer* drawn = a.get_component<MeshRenderer>() ? a.get_component<MeshRenderer>()
+                                                         : a.get_component_in_children<MeshRenderer>(true);
+  ASSERT_NE(drawn, nullptr);
+  const Color before = drawn->material().color();
+  c.tap(a);
+  ASSERT_TRUE(c.lifted(a));
+  EXPECT_NE(drawn->material().color(), before);
+  c.tap(Vec2(540, 1900));  // put back
+  EXPECT_EQ(drawn->material().color(), before);
+
+  // Lift the body by its rim, then tap one of its keys: the body is chosen.
+  Object* body = c.r.scene().find("/" + c.r.tc().keyboard_name);
+  ASSERT_NE(body, nullptr);
+  Vec2 rim{0, 0};
+  bool found = false;
+  const Transform& t = body->transform();
+  for (float y = 3.7f; y < 4.6f && !found; y += 0.05f) {
+    rim = c.screen_of(t.position() + Vec3(c.r.tc().cube_trans->position().x - t.position().x, y * t.local_scale().y, 0.4f));
+    found = c.hit_at(rim) == body;
+  }
+  ASSERT_TRUE(found);
+  c.tap(rim);
+  ASSERT_TRUE(c.lifted(*body));
+  Object* part = nullptr;
+  for (Object* o : c.r.scene().objects_in_tree_order()) {
+    if (o == body || !o->active_in_hierarchy() || o->tag() != "key0") continue;
+    bool inside = false;
+    for (const Transform* p = o->transform().parent(); p; p = p->parent()) inside |= p == &body->transform();
+    if (inside && c.hit_at(c.screen_of(o->transform().position())) == o) {
+      part = o;
+      break;
+    }
+  }
+  ASSERT_NE(part, nullptr) << "the lifted body carries its keys";
+  c.tap(*part);
+  EXPECT_FALSE(c.lifted(*part));
+  EXPECT_EQ(c.r.engine().prefs().get_int("now_key_num"), 83);
   EXPECT_TRUE(c.r.run_until([&] { return c.r.scene().name() == "2"; }, 40));
 }

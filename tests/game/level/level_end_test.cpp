@@ -197,3 +197,25 @@ TEST(LevelEnd, MaskPanelUncoversAndHidesItself) {
   EXPECT_FALSE(mask.active_self());
   EXPECT_EQ(r.scene().name(), "1");
 }
+
+// Both buttons pressed in one frame, in either order: the reward link wins
+// the level, and no heart is handed out for a level that is over.
+TEST(LevelEnd, RewardLinkAndCloseInTheSameFrameEndTheLevelAsWon) {
+  for (const bool close_first : {false, true}) {
+    SCOPED_TRACE(close_first ? "close first" : "reward first");
+    LevelRun r;
+    ASSERT_TRUE(r.loaded());
+    lose_all_hearts_at(r, 22);
+    if (HasFatalFailure()) return;
+    auto* ads = r.scene().find_instance<Ads_Ctrl>();
+    if (close_first) ads->Close_Ads_Panel();
+    ads->Has_Download_Ads();
+    if (!close_first) ads->Close_Ads_Panel();
+    r.frames(1);
+    EXPECT_EQ(r.tc().step_num, 0);
+    EXPECT_EQ(birds(r).is_settle_state, 2);
+    EXPECT_FALSE(r.obj(kAds).active_self());
+    ASSERT_TRUE(r.run_until([&] { return r.obj("/Canvas/Guide_Text").active_self(); }, 60 * 12));
+    EXPECT_FALSE(r.tc().can_cube_rot);
+  }
+}

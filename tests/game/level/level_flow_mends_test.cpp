@@ -82,3 +82,26 @@ TEST(LevelMends, ARollEndsOnTheNearestWholeUnitEvenFromAHairShort) {
   r.right_answer_and_roll();
   EXPECT_EQ(r.tc().cube_trans->position(), Vec3(5, 0, 0));
 }
+
+// A damaged stored suffix is read by every behaviour of the level (its 83
+// keys among them): one log line per load, not one per read.
+TEST(LevelMends, ABadStoredSuffixIsReportedOncePerLoad) {
+  auto count = [](const std::string& log) {
+    int n = 0;
+    for (size_t at = log.find("invalid keyboard suffix"); at != std::string::npos;
+         at = log.find("invalid keyboard suffix", at + 1))
+      ++n;
+    return n;
+  };
+  testing::internal::CaptureStderr();
+  LevelRun r([](PreferenceStore& p) { p.set_string("keyboard_num", "@99"); });
+  ASSERT_TRUE(r.loaded());
+  r.frames(5);
+  EXPECT_EQ(count(testing::internal::GetCapturedStderr()), 1);
+  EXPECT_EQ(r.tc().keyboard_num_str, "");  // keyboard 0 is played
+  testing::internal::CaptureStderr();
+  std::string err;
+  ASSERT_TRUE(r.engine().load_scene_now("1", &err)) << err;
+  r.frames(5);
+  EXPECT_EQ(count(testing::internal::GetCapturedStderr()), 1);
+}

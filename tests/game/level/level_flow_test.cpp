@@ -186,6 +186,11 @@ TEST(LevelFlow, ARollTakesItsDrawnTimeAndMovesTheCubeExactlyOneUnit) {
     EXPECT_EQ(cube.position(), Vec3(static_cast<float>(roll), 0, 0));
     EXPECT_EQ(cube.local_scale(), Vec3(1));
     EXPECT_EQ(tc.rot_point_num, roll % 4);
+    // The front face reads as the key's face: the cube stands square after
+    // every roll, and the next roll's edge is its lower right one.
+    EXPECT_LT(angle_between(cube.rotation(), identity_quat()), 1e-3f);
+    const Vec3 next_edge = cube.child(tc.rot_point_num)->position();
+    EXPECT_NEAR(glm::length(next_edge - (cube.position() + Vec3(0.5f, -0.5f, 0))), 0.0f, 1e-4f);
     EXPECT_EQ(tc.floor_trans->position().x, static_cast<float>(roll));
     EXPECT_EQ(tc.key_focus_root->position().x, static_cast<float>(roll));
     EXPECT_EQ(tc.cube_trans_dele->local_rotation(), identity_quat());

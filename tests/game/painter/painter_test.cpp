@@ -171,6 +171,7 @@ TEST(PainterUndo, UndoRedoAndFlipBeforeTheFaceHasLoadedDoNothing) {
   s.painter->Finish_Draw_Action();
   EXPECT_EQ(s.painter->ctrl_z_num, 0);
   EXPECT_EQ(s.painter->shift_ctrl_z_num, 0);
+  EXPECT_FALSE(s.painter->is_flip_x);  // the first real flip still reverses the rows
   EXPECT_TRUE(s.painter->tex_temp_list.empty());
   s.frames(3);
   EXPECT_EQ(s.painter->tex_temp_list.size(), 1u);

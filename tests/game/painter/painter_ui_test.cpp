@@ -138,6 +138,10 @@ TEST(PainterSave, AFaceThatCannotBeWrittenIsNotReportedAsSaved) {
   PainterScene p;
   // A folder where the face file should go: every write of it fails.
   std::filesystem::create_directory(p.e->files().root() / "0");
+  // An old snapshot: a failed save must not replace it (it would unlock a
+  // hub picture for a face that was never saved).
+  const std::vector<std::uint8_t> old_snap{1, 2, 3};
+  ASSERT_TRUE(p.e->files().write_all("keyboard", old_snap, nullptr));
   p.open(5);
   EXPECT_FALSE(p.lib()->Auto_Save());
   p.ui->Save_img();
@@ -145,6 +149,11 @@ TEST(PainterSave, AFaceThatCannotBeWrittenIsNotReportedAsSaved) {
   p.frames(3);
   EXPECT_EQ(p.ui->ensure_type, -1);
   EXPECT_FALSE(p.active("/Canvas/Saved"));
+  EXPECT_TRUE(p.active("/Canvas/SaveFailed"));  // the player is told
+  p.frames(10);
+  EXPECT_EQ(p.e->files().read_all("keyboard"), std::optional<std::vector<std::uint8_t>>(old_snap));
+  p.frames(static_cast<int>(Painter_UI::kSaveFailedSeconds * 60) + 5);
+  EXPECT_FALSE(p.active("/Canvas/SaveFailed"));
   EXPECT_TRUE(p.e->scene()->find("/Keys/0_key")->get_component<Collider>()->enabled());
   EXPECT_TRUE(std::filesystem::is_directory(p.e->files().root() / "0"));
 }
@@ -252,9 +261,10 @@ TEST(PainterBoard, SpecialKeysAndTheBodyTakeTheirOwnSlots) {
     p.e->prefs().set_int("83", 1);
     write_png_file(*p.e, "83", 8, 8, 5, 250, 5);
     p.open(3);
-    auto t = p.e->scene()->find("/BoardRoot/keyboard")->get_component<MeshRenderer>()->shared_material()->main_texture;
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->pixel(0, 0), (Color32{5, 250, 5, 255}));
+    const auto& m = *p.e->scene()->find("/BoardRoot/keyboard")->get_component<MeshRenderer>()->shared_material();
+    ASSERT_TRUE(m.main_texture);
+    EXPECT_EQ(m.main_texture->pixel(0, 0), (Color32{5, 250, 5, 255}));
+    EXPECT_EQ(m.color(), Color(1)) << "the painted body is not darkened by the case's tint";
   }
 }
 
@@ -296,4 +306,25 @@ TEST(PainterCamera, TwoFingersPanAndZoomWithinTheLimits) {
   EXPECT_FLOAT_EQ(p.painter->cam_orthographicSize, 100.0f);
   c.handle("run 3");
   EXPECT_NEAR(cam->orthographic_size, p.painter->cam_orthographicSize, 1e-3f);
+}
+
+// Esc does what the painter's back button does, while painting and on the
+// panel shown after a save.
+TEST(PainterBack, EscLeadsToTheHubWhilePaintingAndAfterASave) {
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "after a save" : "while painting");
+    PainterScene p;
+    p.open(100);
+    if (saved) {
+      p.ui->Save_img();
+      p.frames(2);
+      p.ui->Ensure_UI_Action(1);
+      p.frames(3);
+      ASSERT_TRUE(p.active("/Canvas/Saved"));
+    }
+    ASSERT_EQ(p.e->scene()->name(), "2");
+    p.e->input().feed_key("Escape", true);
+    p.frames(2);
+    EXPECT_EQ(p.e->scene()->name(), "0");
+  }
 }

@@ -1,4 +1,4 @@
-#include "game/bug_scene/event_test.hpp"
+#include "game/bug_scene/event_relay.hpp"
 
 #include "engine/core/object.hpp"
 #include "engine/core/reflection.hpp"

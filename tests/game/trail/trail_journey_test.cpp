@@ -1,0 +1,89 @@
+// Three tries on the course, flown through the automation console with the
+// keys as a player would: the first two reach their rings, the third flies
+// among the two replayed craft and their trails to its own ring.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/console.hpp"
+#include "engine/core/engine.hpp"
+#include "tests/game/game_scene_fixture.hpp"
+
+using namespace kc;
+using namespace kc::test;
+using Json = nlohmann::json;
+
+namespace {
+
+class TrailJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e = make_game_engine(3, 1920, 1080);
+    console = std::make_unique<Console>(*e);
+  }
+  Json cmd(const std::string& line) {
+    auto answer = console->handle(line);
+    EXPECT_TRUE(answer.has_value()) << line;
+    if (!answer) return Json::object();
+    Json j = Json::parse(*answer);
+    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << *answer;
+    return j;
+  }
+  Json get(const std::string& field) { return cmd("get " + field)["value"]; }
+  bool step_until(const std::function<bool()>& cond, int max_frames) {
+    for (int i = 0; i < max_frames; ++i) {
+      if (cond()) return true;
+      cmd("step");
+    }
+    return cond();
+  }
+  // Holds a key for some frames.
+  void hold(const char* key, int frames) {
+    cmd(std::string("key ") + key + " down");
+    cmd("step " + std::to_string(frames));
+    cmd(std::string("key ") + key + " up");
+  }
+  // One try: wait for the new craft's try, steer, and wait for its mission
+  // to be completed and wound back.
+  void fly(const std::string& hero, const char* key, int frames) {
+    ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.hero_trans") == "/" + hero && get("Record_And_Replay.start_react") == true; }, 600))
+        << hero;
+    if (key) hold(key, frames);
+    ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == true; }, 1500)) << hero << " never finished";
+    EXPECT_EQ(get("/" + hero + ":Hero_Collide.stuck_step_num_rem").get<int>() > 0, true);
+    EXPECT_EQ(cmd("find /Canvas/TimeSlider")["active"], true);
+    cmd("slider /Canvas/TimeSlider 1");  // winds time all the way back
+    ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == false; }, 200));
+  }
+  std::unique_ptr<Engine> e;
+  std::unique_ptr<Console> console;
+};
+
+TEST_F(TrailJourney, ThreeTriesTheThirdAmongTwoReplayedCraft) {
+  cmd("load trail1");
+  fly("hero0", "W", 6);  // nose up a little: the ring hangs above the start
+  EXPECT_EQ(get("Record_And_Replay.total_hero_num"), 1);
+  fly("hero1", "S", 6);  // the second ring lies low
+  EXPECT_EQ(get("Record_And_Replay.total_hero_num"), 2);
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.hero_trans") == "/hero2" && get("Record_And_Replay.start_react") == true; }, 600));
+  // The two finished craft fly their paths again, each with a growing trail.
+  cmd("step 150");
+  const Json trails = cmd("objects /trail_collect")["paths"];
+  EXPECT_EQ(trails.size(), 4u);  // the holder and three trails
+  for (int i = 1; i <= 2; ++i) {
+    const std::string trail = trails[size_t(i)].get<std::string>();
+    EXPECT_GT(get(trail + ":Trail_Ctrl.collider_triangles").get<int>(), 0) << trail;
+  }
+  EXPECT_GT(cmd("find /hero0")["position"][2].get<float>(), -30.0f);
+  EXPECT_GT(cmd("find /hero1")["position"][2].get<float>(), -30.0f);
+  hold("W", 2);
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == true; }, 1500));
+  cmd("slider /Canvas/TimeSlider 1");
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == false; }, 200));
+  EXPECT_EQ(get("Record_And_Replay.total_hero_num"), 3);
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.hero_trans") == "/hero3"; }, 200));
+  EXPECT_EQ(cmd("text /Canvas/TryLabel")["text"], "第 4 架 · 已完成 3 架");
+}
+
+}  // namespace
