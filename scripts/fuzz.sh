@@ -28,10 +28,12 @@ seed_corpus() {
         cp -n "$f" "$dir/$(echo "$f" | tr '/' '_')"
       done ;;
     console_line)
-      local i=0
+      local i=0 n
+      n=$(ls scenes/*.json | wc -l)
       while IFS= read -r line; do
-        # The first byte picks the scene the line runs against.
-        printf '%b%s' "\\x$(printf %02x $((i % 6)))" "$line" > "$dir/seed_$i"
+        # The first byte picks the scene the line runs against (one of the
+        # descriptions at the top of scenes/, as the harness lists them).
+        printf '%b%s' "\\x$(printf %02x $((i % n)))" "$line" > "$dir/seed_$i"
         i=$((i + 1))
       done < fuzz/console_seeds.txt ;;
     preference_file)
