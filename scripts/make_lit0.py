@@ -451,7 +451,7 @@ def canvas():
     turn_r["children"].append(text_ui("TurnHint", [0.5, 1], [900, 80], [-370, 130], "先转向，再蓄力跳向下一个平台", 40, (1, 0.9, 0.5, 1)))
     jump["children"].append(text_ui("Hint", [0.5, 0], [400, 60], [0, -40], "按住蓄力 · 松开起跳", 34, (0.8, 0.9, 1, 1)))
     controls = ui("Controls", [0.5, 0.5], [0.5, 0.5], [1080, 1920], [0, 0], children=[jump, turn_l, turn_r], active=False)
-    return obj("Canvas", comps=[{"class": "Canvas"}], children=[
+    return obj("Canvas", comps=[{"class": "Canvas", "fit_inside": True}], children=[
         button("Back", [0, 1], [200, 100], [130, -90], "返回", 44, [0.3, 0.34, 0.5, 0.9],
                [bind(HUD + "/Back:Jump_To_Velu_Pan", "Do_Jump_To_Scene", "0")], extra=[{"class": "Jump_To_Velu_Pan"}]),
         text_ui("TempCoins", [1, 1], [360, 90], [-200, -90], "金币:0", 46, (1, 0.85, 0.3, 1), active=False),

@@ -143,7 +143,7 @@ def boss0():
         {"class": "AudioSource", "clip": "clips/screech.wav", "volume": 0.7}],
         children=link + [start] + temps + [end, clean, b,
                          sign("Sign", (x0, 3.2, 47.5 + 1.8), "第一只大鸟", 0.7)])
-    canvas = obj("BossCanvas", comps=[{"class": "Canvas"}], children=[
+    canvas = obj("BossCanvas", comps=[{"class": "Canvas", "fit_inside": True}], children=[
         button("Boss0_Back", [0.5, 0], [560, 170], [0, 330], "返回大厅", 60, [0.95, 0.62, 0.22, 0.95],
                [bind("/BossCanvas/Boss0_Back:Jump_To_Velu_Pan", "Do_Jump_To_Scene", "0")],
                extra=[{"class": "Jump_To_Velu_Pan"}], active=False)])

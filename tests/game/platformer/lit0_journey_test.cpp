@@ -83,7 +83,8 @@ class LitJourney : public ::testing::Test {
   // Monsters in the way of a tap on the robot's back are shot first.
   void shoot_monsters() {
     for (int round = 0; round < 30 && get("Robot_Shot.exist_mons_count").get<int>() > 0; ++round) {
-      for (const Json& path : cmd("objects")["paths"]) {
+      const Json listed = cmd("objects");  // held: the loop walks into it
+      for (const Json& path : listed["paths"]) {
         const std::string s = path.get<std::string>();
         if (s != "/Mons" && s != "/Egg") continue;
         Json p = cmd("screenpos " + s);
