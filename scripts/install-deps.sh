@@ -7,7 +7,8 @@ PKGS=(g++ cmake ninja-build pkg-config git
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libspng-dev libpng-dev libsqlite3-dev libbullet-dev libglm-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  dpkg-dev file desktop-file-utils)
+  dpkg-dev file desktop-file-utils
+  clang libclang-rt-14-dev python3)  # the sanitizer build, libFuzzer, the trial scripts
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -121,7 +121,7 @@ double to_number(const std::string& s, const char* what) {
 
 int to_int(const std::string& s, const char* what) {
   double d = to_number(s, what);
-  if (d != std::floor(d) || std::fabs(d) > 2147483647.0) throw Console::Error(std::string(what) + " must be a whole number");
+  if (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) throw Console::Error(std::string(what) + " must be a whole number");
   return static_cast<int>(d);
 }
 

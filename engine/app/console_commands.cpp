@@ -22,6 +22,13 @@ using namespace console_args;
 Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 Json quat(const Quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
 
+// The most frames one command runs: beyond it the command is refused, not cut short.
+constexpr double kMaxFrames = 10000000;
+
+void check_frames(double frames) {
+  if (frames > kMaxFrames) throw Error("at most 10000000 frames per command");
+}
+
 // Splits "CLASS.MEMBER" or "PATH:CLASS.MEMBER" at the last dot after the class.
 std::pair<std::string, std::string> split_member(const std::string& s) {
   size_t colon = s.find(':');
@@ -40,6 +47,7 @@ Json load(Console& c, const Args& args, const std::string&) {
 Json step(Console& c, const Args& args, const std::string&) {
   int n = args.empty() ? 1 : to_int(args[0], "N");
   if (n < 0) throw Error("N must be 0 or more");
+  check_frames(n);
   return c.run_frames(n);
 }
 
@@ -48,9 +56,18 @@ Json run(Console& c, const Args& args, const std::string&) {
   double secs = to_number(args[0], "SECONDS");
   if (secs < 0) throw Error("SECONDS must be 0 or more");
   Engine& e = c.engine();
+  // With a fixed frame time the count is known before running (a stopped
+  // clock never gets there); in real time the loop below counts.
+  if (e.options().frame_dt > 0 && secs > 0) {
+    const double frame_dt = static_cast<double>(e.options().frame_dt) * e.time().time_scale;
+    check_frames(frame_dt > 0 ? std::ceil(secs / frame_dt - 1e-6) : HUGE_VAL);
+  }
   double end = e.time().time + secs - 1e-9;
-  int guard = 0;
-  while (e.time().time < end && guard++ < 10000000 && !c.quit_requested()) c.frame();
+  int frames = 0;
+  while (e.time().time < end && !c.quit_requested()) {
+    check_frames(++frames);  // real frame times may be shorter than the estimate
+    c.frame();
+  }
   return c.run_frames(0);
 }
 
@@ -81,6 +98,7 @@ Json drag(Console& c, const Args& args, const std::string&) {
   Vec2 b(to_number(args[2], "X1"), to_number(args[3], "Y1"));
   int frames = to_int(args[4], "FRAMES");
   if (frames < 1) throw Error("FRAMES must be 1 or more");
+  check_frames(frames + 2.0);
   in.feed_touch(0, TouchPhase::Began, a);
   c.frame();
   for (int i = 1; i <= frames; ++i) {

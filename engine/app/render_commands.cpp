@@ -1,12 +1,14 @@
 // Console command of the drawing layer: screenshot FILE.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "engine/app/console_args.hpp"
 #include "engine/app/console_commands.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/png_codec.hpp"
+#include "engine/io/safe_file.hpp"
 #include "engine/render/render_module.hpp"
 
 namespace kc {
@@ -14,32 +16,6 @@ namespace kc {
 namespace {
 
 using Json = nlohmann::json;
-
-// Written beside the target and renamed over it, so a reader never sees half a file.
-bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + path.string();
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      error = "writing " + path.string() + " failed";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
-}
 
 Json screenshot(Console& c, const std::vector<std::string>&, const std::string& rest) {
   const std::string file = console_args::unquoted(rest);  // a name with spaces comes quoted
@@ -54,7 +30,8 @@ Json screenshot(Console& c, const std::vector<std::string>&, const std::string& 
   if (!rm->capture(e, *s, img.rgba, img.width, img.height, &error)) throw Console::Error(error);
   std::vector<std::uint8_t> bytes = png_encode(img);
   if (bytes.empty()) throw Console::Error("the picture could not be encoded");
-  if (!write_file(file, bytes, error)) throw Console::Error(error);
+  // The same safe replacement as the data folder: never through a planted link.
+  if (!replace_file_safely(file, bytes, &error)) throw Console::Error(error);
   return {{"width", img.width}, {"height", img.height}};
 }
 

@@ -39,14 +39,28 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
   files_ = std::make_unique<DataFolder>(root);
   files_->remove_stale_temporaries();
   std::string err;
-  if (!prefs_.open(root / "prefs.sqlite", &err))
+  std::filesystem::path moved;
+  if (!prefs_.open_or_repair(root / "prefs.sqlite", &err, &moved))
     std::fprintf(stderr, "preference store could not open (%s): progress is not kept\n", err.c_str());
+  if (!moved.empty()) {
+    std::fprintf(stderr, "the preference store was damaged; kept as %s, starting afresh\n", moved.c_str());
+    post_notice("存档已损坏，旧档已另存，进度从头开始");
+  }
   if (options_.scene_dirs.empty()) {
     DataLocation found = locate_data(DataKind::Scenes);
     if (found.dir) options_.scene_dirs.push_back(*found.dir);
     else scene_lookup_error_ = found.error;
   }
   last_frame_ = std::chrono::steady_clock::now();
+}
+
+void Engine::post_notice(std::string text, double seconds) {
+  notice_ = std::move(text);
+  notice_until_ = time_.time + seconds;
+}
+
+const std::string* Engine::notice() const {
+  return !notice_.empty() && time_.time < notice_until_ ? &notice_ : nullptr;
 }
 
 Engine::~Engine() {

@@ -73,6 +73,12 @@ class Engine {
   // A picture is needed this frame (a screenshot, a render into a texture).
   void request_draw() { draw_requested_ = true; }
 
+  // A short message for the player (a damaged store was replaced, say),
+  // drawn over the screen for `seconds` of game time from now.
+  void post_notice(std::string text, double seconds = 8.0);
+  // The notice to show this frame, or null.
+  const std::string* notice() const;
+
   // Opens a web address in the system's browser; false when it is refused
   // or the opener cannot start. An opener that starts and then fails (no
   // browser) is counted later: url_failures() counts both.
@@ -108,6 +114,8 @@ class Engine {
   std::vector<std::unique_ptr<EngineModule>> modules_;
   SceneBuilder scene_builder_;
   std::vector<std::string> opened_urls_;
+  std::string notice_;
+  double notice_until_ = 0;
   std::function<bool(const std::string&)> url_opener_;
   int url_failures_ = 0;
   std::string pending_scene_;

@@ -1,5 +1,7 @@
 #include "engine/io/data_folder.hpp"
 
+#include "engine/io/safe_file.hpp"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -12,10 +14,8 @@
 namespace kc {
 namespace {
 
-constexpr std::string_view kTempSuffix = ".tmp";
-
 bool ends_with_temp_suffix(std::string_view name) {
-  return name.size() >= kTempSuffix.size() && name.substr(name.size() - kTempSuffix.size()) == kTempSuffix;
+  return name.size() >= kTemporarySuffix.size() && name.substr(name.size() - kTemporarySuffix.size()) == kTemporarySuffix;
 }
 
 bool is_name_char(char c) {
@@ -23,29 +23,10 @@ bool is_name_char(char c) {
          c == '@' || c == '-' || c == '.';
 }
 
-std::string errno_text(const char* what, const std::filesystem::path& p) {
-  return std::string(what) + " " + p.string() + ": " + std::strerror(errno);
-}
-
-bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool fsync_folder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+// A plain file under that name, not a link (whatever it points at).
+bool is_plain_file(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::regular;
 }
 
 }  // namespace
@@ -87,15 +68,14 @@ std::optional<std::filesystem::path> DataFolder::path_of(std::string_view name) 
 
 bool DataFolder::exists(std::string_view name) const {
   auto p = path_of(name);
-  std::error_code ec;
-  return p && std::filesystem::is_regular_file(*p, ec);
+  return p && is_plain_file(*p);
 }
 
 std::optional<std::vector<std::uint8_t>> DataFolder::read_all(std::string_view name,
                                                               std::uintmax_t max_bytes) const {
   auto p = path_of(name);
   if (!p) return std::nullopt;
-  int fd = ::open(p->c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(p->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // a planted link is not ours to read
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
@@ -121,35 +101,12 @@ std::optional<std::vector<std::uint8_t>> DataFolder::read_all(std::string_view n
 
 bool DataFolder::write_all(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error,
                            Durability durability) {
-  const bool durable = durability == Durability::durable;
   auto target = path_of(name);
   if (!target) {
     if (error) *error = "refused unsafe file name \"" + std::string(name) + "\"";
     return false;
   }
-  std::filesystem::path temp = *target;
-  temp += kTempSuffix;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = errno_text("cannot create", temp);
-    return false;
-  }
-  std::string why;
-  if (!write_fully(fd, bytes)) why = errno_text("cannot write", temp);
-  else if (durable && ::fsync(fd) != 0) why = errno_text("cannot flush", temp);
-  if (::close(fd) != 0 && why.empty()) why = errno_text("cannot close", temp);
-  if (why.empty() && ::rename(temp.c_str(), target->c_str()) != 0) why = errno_text("cannot rename", temp);
-  if (!why.empty()) {
-    ::unlink(temp.c_str());
-    if (error) *error = why;
-    return false;
-  }
-  // The rename is durable only once the folder itself is flushed.
-  if (durable && !fsync_folder(root_)) {
-    if (error) *error = errno_text("cannot flush folder", root_);
-    return false;
-  }
-  return true;
+  return replace_file_safely(*target, bytes, error, durability == Durability::durable);
 }
 
 bool DataFolder::flush(std::string_view name, std::string* error) {
@@ -158,32 +115,21 @@ bool DataFolder::flush(std::string_view name, std::string* error) {
     if (error) *error = "refused unsafe file name \"" + std::string(name) + "\"";
     return false;
   }
-  const int fd = ::open(target->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = errno_text("cannot open", *target);
-    return false;
-  }
-  std::string why;
-  if (::fsync(fd) != 0) why = errno_text("cannot flush", *target);
-  ::close(fd);
-  if (why.empty() && !fsync_folder(root_)) why = errno_text("cannot flush folder", root_);
-  if (!why.empty() && error) *error = why;
-  return why.empty();
+  return flush_file_to_disk(*target, error);
 }
 
 bool DataFolder::remove(std::string_view name) {
   auto p = path_of(name);
   if (!p) return false;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*p, ec)) return false;
-  return std::filesystem::remove(*p, ec);
+  if (!is_plain_file(*p)) return false;
+  return ::unlink(p->c_str()) == 0;
 }
 
 std::optional<std::uintmax_t> DataFolder::size(std::string_view name) const {
   auto p = path_of(name);
   if (!p) return std::nullopt;
+  if (!is_plain_file(*p)) return std::nullopt;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(*p, ec)) return std::nullopt;
   auto n = std::filesystem::file_size(*p, ec);
   if (ec) return std::nullopt;
   return n;
@@ -193,9 +139,7 @@ void DataFolder::remove_stale_temporaries() {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    std::error_code file_ec;
-    if (ends_with_temp_suffix(name) && it->is_regular_file(file_ec))
-      std::filesystem::remove(it->path(), file_ec);
+    if (ends_with_temp_suffix(name)) remove_leftover_temporary(it->path());
   }
 }
 

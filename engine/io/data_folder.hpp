@@ -35,11 +35,12 @@ class DataFolder {
   bool exists(std::string_view name) const;
   std::optional<std::vector<std::uint8_t>> read_all(std::string_view name,
                                                     std::uintmax_t max_bytes = kDefaultMaxReadBytes) const;
-  // How far a write has gone when it returns. Both write NAME.tmp and rename
-  // it over NAME, so readers and a killed process see the old or the new
-  // content, whole. `durable` also flushes the file and the folder to the
-  // disk (survives a power loss); `replaced` leaves that to a later flush(),
-  // for files rewritten many times a minute.
+  // How far a write has gone when it returns. Both write a fresh
+  // NAME.<unique>.tmp and rename it over NAME (a NAME that is a link or not a
+  // plain file is refused), so readers and a killed process see the old or
+  // the new content, whole. `durable` also flushes the file and the folder to
+  // the disk (survives a power loss); `replaced` leaves that to a later
+  // flush(), for files rewritten many times a minute.
   enum class Durability { durable, replaced };
   bool write_all(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error,
                  Durability durability = Durability::durable);
@@ -48,7 +49,8 @@ class DataFolder {
   // True when a file of that name was removed.
   bool remove(std::string_view name);
   std::optional<std::uintmax_t> size(std::string_view name) const;
-  // Removes the NAME.tmp files a killed process may have left.
+  // Removes the *.tmp entries a killed process may have left (links too,
+  // never what they point at).
   void remove_stale_temporaries();
 
  private:

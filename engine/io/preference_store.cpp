@@ -7,8 +7,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace kc {
@@ -38,6 +40,29 @@ constexpr int kFoldFrames = 1000;
 int clamp_to_int(sqlite3_int64 v) {
   return static_cast<int>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max()));
+}
+
+bool is_damage_code(int code) {
+  code &= 0xff;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// NAME.damaged-<UTC time>, with a counter when that name is taken.
+std::filesystem::path damaged_name(const std::filesystem::path& db_file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::filesystem::path base = db_file;
+  base += std::string(".damaged-") + stamp;
+  std::filesystem::path candidate = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n) {
+    candidate = base;
+    candidate += "-" + std::to_string(n);
+  }
+  return candidate;
 }
 
 int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
@@ -113,6 +138,7 @@ bool PreferenceStore::open(const std::filesystem::path& db_file, std::string* er
   close();
   values_.clear();
   pending_.clear();
+  damaged_ = false;
   const std::string file = db_file.string();
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
@@ -123,8 +149,11 @@ bool PreferenceStore::open(const std::filesystem::path& db_file, std::string* er
   }
   sqlite3_busy_timeout(db_, 2000);
   std::string why;
-  bool ok = exec("PRAGMA journal_mode=WAL", &why) && exec("PRAGMA synchronous=NORMAL", &why) &&
-            exec(kSchema, &why) && prepare_statements(&why) && load_all(&why);
+  // The shape is checked before anything is written, so a damaged file is
+  // moved aside exactly as it was found.
+  bool ok = check_schema(&why) && exec("PRAGMA journal_mode=WAL", &why) &&
+            exec("PRAGMA synchronous=NORMAL", &why) && exec(kSchema, &why) && prepare_statements(&why) &&
+            load_all(&why);
   if (ok) {
     // journal_mode reports the mode it ended up in; anything but WAL would
     // lose the crash guarantees this store promises.
@@ -136,6 +165,7 @@ bool PreferenceStore::open(const std::filesystem::path& db_file, std::string* er
     if (!ok) why = "write-ahead logging is not available";
   }
   if (!ok) {
+    if (db_ && is_damage_code(sqlite3_extended_errcode(db_))) damaged_ = true;
     set_error(error, "cannot open preference store " + file + ": " + why);
     close();
     values_.clear();
@@ -155,6 +185,28 @@ bool PreferenceStore::open(const std::filesystem::path& db_file, std::string* er
 
 void PreferenceStore::request_checkpoint() {
   if (checkpointer_) checkpointer_->request();
+}
+
+bool PreferenceStore::open_or_repair(const std::filesystem::path& db_file, std::string* error,
+                                     std::filesystem::path* moved_to) {
+  if (moved_to) moved_to->clear();
+  if (open(db_file, error) || !damaged_) return is_open();
+  // The journal belongs to the damaged file: left behind, it would be
+  // replayed into the fresh one. The shared-memory index is rebuilt anyway.
+  const std::filesystem::path aside = damaged_name(db_file);
+  auto with = [](std::filesystem::path p, const char* suffix) { return p += suffix; };
+  std::error_code ec;
+  std::filesystem::rename(db_file, aside, ec);
+  if (ec) {
+    set_error(error, "cannot move the damaged preference store " + db_file.string() + " aside: " + ec.message());
+    return false;
+  }
+  std::error_code wal_ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(with(db_file, "-wal"), wal_ec)))
+    std::filesystem::rename(with(db_file, "-wal"), with(aside, "-wal"), wal_ec);
+  std::filesystem::remove(with(db_file, "-shm"), wal_ec);
+  if (moved_to) *moved_to = aside;
+  return open(db_file, error);
 }
 
 void PreferenceStore::close() {
@@ -267,6 +319,60 @@ bool PreferenceStore::exec(const char* sql, std::string* error) {
   set_error(error, message ? message : last_error());
   sqlite3_free(message);
   return false;
+}
+
+// The table must be ours: a table with a primary key "key" and a "value"
+// column, nothing else, and the file must pass SQLite's own quick check.
+bool PreferenceStore::check_schema(std::string* error) {
+  auto fail = [&](std::string why) {
+    damaged_ = true;
+    set_error(error, std::move(why));
+    return false;
+  };
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'preferences'", -1, &stmt, nullptr) !=
+      SQLITE_OK) {
+    set_error(error, last_error());
+    return false;
+  }
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    set_error(error, last_error());
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  const bool absent = rc == SQLITE_DONE;  // a new file: the table is made next
+  const bool is_table =
+      !absent && sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "table") == 0;
+  sqlite3_finalize(stmt);
+  if (!absent && !is_table) return fail("\"preferences\" is not a table");
+
+  int columns = 0;
+  bool key_is_primary = false, has_value = false;
+  if (sqlite3_prepare_v2(db_, "PRAGMA table_info(preferences)", -1, &stmt, nullptr) != SQLITE_OK) {
+    set_error(error, last_error());
+    return false;
+  }
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    ++columns;
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    if (!name) continue;
+    if (sqlite3_stricmp(name, "key") == 0 && sqlite3_column_int(stmt, 5) == 1) key_is_primary = true;
+    if (sqlite3_stricmp(name, "value") == 0) has_value = true;
+  }
+  sqlite3_finalize(stmt);
+  if (!absent && (columns != 2 || !key_is_primary || !has_value))
+    return fail("the preference table has another shape (expected key PRIMARY KEY, value)");
+
+  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
+    set_error(error, last_error());
+    return false;
+  }
+  const bool healthy = sqlite3_step(stmt) == SQLITE_ROW &&
+                       sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+  sqlite3_finalize(stmt);
+  if (!healthy) return fail("the preference store failed its integrity check");
+  return true;
 }
 
 bool PreferenceStore::prepare_statements(std::string* error) {

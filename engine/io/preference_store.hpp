@@ -37,6 +37,14 @@ class PreferenceStore {
   // Opens (creating if needed) the store file and loads it into memory.
   // On failure returns false, fills *error (if given) and stays closed.
   bool open(const std::filesystem::path& db_file, std::string* error);
+  // Whether the last failed open() found the file damaged (not a database,
+  // corrupt, or a preference table of another shape) rather than unusable.
+  bool last_open_found_damage() const { return damaged_; }
+  // open(), and when the file is damaged: moves it (with its journal) aside
+  // to NAME.damaged-<UTC time> and starts a fresh store in its place.
+  // *moved_to (if given) names where it went, empty when nothing moved.
+  bool open_or_repair(const std::filesystem::path& db_file, std::string* error,
+                      std::filesystem::path* moved_to);
   bool is_open() const { return db_ != nullptr; }
   void close();
 
@@ -66,6 +74,7 @@ class PreferenceStore {
   using Value = std::variant<int, std::string>;
 
   bool exec(const char* sql, std::string* error);
+  bool check_schema(std::string* error);
   bool prepare_statements(std::string* error);
   bool load_all(std::string* error);
   bool write_pending(std::string* error);
@@ -74,6 +83,7 @@ class PreferenceStore {
   class Checkpointer;
   std::unique_ptr<Checkpointer> checkpointer_;
   sqlite3* db_ = nullptr;
+  bool damaged_ = false;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   std::map<std::string, Value, std::less<>> values_;

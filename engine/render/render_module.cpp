@@ -217,6 +217,29 @@ void RenderModule::collect(Engine& engine, Scene& scene) {
   }
   // Screen UI over the cameras' pictures, from whoever paints it.
   if (screen_painter_) screen_painter_(scene, ui_);
+  add_notice(engine);
+}
+
+// The engine's notice to the player: a dark band across the top with the
+// text, over everything the scene draws.
+void RenderModule::add_notice(Engine& engine) {
+  const std::string* text = engine.notice();
+  if (!text) return;
+  if (!font_tried_) {
+    font_ = Font::default_font();
+    font_tried_ = true;
+  }
+  const Screen& screen = engine.screen();
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  const float band = std::max(48.0f, std::min(w, h) * 0.09f);
+  const Vec4 rect(0, h - band, w, band);
+  ui_.add_rect(rect, Color(0.08f, 0.08f, 0.1f, 0.95f));
+  if (!font_) return;
+  TextStyle style;
+  style.size = std::min(band * 0.4f, static_cast<float>(Font::kMaxPixelSize));
+  style.h_align = HAlign::center;
+  style.v_align = VAlign::middle;
+  ui_.add_text(*font_, *text, style, Vec4(band * 0.25f, rect.y, w - band * 0.5f, band), Color(1));
 }
 
 void RenderModule::collect_camera(Scene& scene, Camera& cam) {

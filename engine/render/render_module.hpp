@@ -84,6 +84,7 @@ class RenderModule : public EngineModule {
   void collect_camera(Scene& scene, Camera& camera);
   void add_sprite(Component& c);
   void add_text(Component& c);
+  void add_notice(Engine& engine);
   Mesh* sprite_mesh(const Vec2& size, const Vec2& pivot);
   Cached& cached(const Component& c);
   void prune();

@@ -164,7 +164,7 @@ const Json& Loader::read_include(const std::string& rel, const std::string& file
   auto j = std::make_unique<Json>();
   try {
     *j = Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number too large to hold
     fail(path, "", std::string("not valid JSON: ") + e.what());
   }
   if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
@@ -358,7 +358,7 @@ std::unique_ptr<Scene> build_scene_from_text(Engine& engine, const std::string& 
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number too large to hold
     if (error) *error = file + ": not valid JSON: " + e.what();
     return nullptr;
   }

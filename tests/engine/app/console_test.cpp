@@ -204,6 +204,42 @@ TEST(Console, AFingerDownAndUpBetweenTwoFramesIsSeenGoingDown) {
   EXPECT_EQ(in.touch_count(), 0);
 }
 
+// Commands that would run more than ten million frames are refused with the
+// limit, before a frame runs; whole numbers take the full 32-bit range.
+TEST(Console, FrameLimitsAreAnsweredAndWholeNumbersTakeTheFullRange) {
+  auto e = make_engine();
+  Console c(*e);
+  ASSERT_EQ(ask(c, "load probe_scene")["ok"], true);
+  struct Case { const char* name; const char* line; float time_scale; };
+  const Case refused[] = {
+      {"step past the limit", "step 10000001", 1},
+      {"run longer than the limit at 1/60 s", "run 166667", 1},
+      {"drag over more frames", "drag 0 0 10 10 10000000", 1},
+      {"run with the clock stopped", "run 1", 0},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    e->time().time_scale = r.time_scale;
+    const auto before = e->clock().frame;
+    Json j = ask(c, r.line);
+    EXPECT_EQ(j["ok"], false);
+    EXPECT_NE(j.value("error", "").find("10000000"), std::string::npos) << j.dump();
+    EXPECT_EQ(e->clock().frame, before);
+  }
+  e->time().time_scale = 1;
+  EXPECT_EQ(ask(c, "run 1")["ok"], true);
+
+  for (const char* n : {"-2147483648", "2147483647", "0"}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(ask(c, std::string("pref set-int k ") + n)["ok"], true);
+    EXPECT_EQ(ask(c, "pref get k")["int"], std::stoll(n));
+  }
+  for (const char* n : {"-2147483649", "2147483648", "1.5"}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(ask(c, std::string("pref set-int k ") + n)["ok"], false);
+  }
+}
+
 TEST(Console, HelpListsEveryCommandOfTheTableIncludingOnesAddedLater) {
   auto e = make_engine();
   Console c(*e);

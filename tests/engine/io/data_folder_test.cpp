@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,20 +110,71 @@ TEST_F(DataFolderTest, UnsafeNamesNeverTouchTheFileSystem) {
 TEST_F(DataFolderTest, AFailedWriteKeepsTheOldFile) {
   std::string error;
   ASSERT_TRUE(folder.write_all("7", bytes_of("old"), &error)) << error;
-  // The temporary cannot be created: a folder sits where it would go.
+  // Temporaries have unique names: something squatting on the plain
+  // NAME.tmp cannot block a save.
   std::filesystem::create_directory(tmp / "data" / "7.tmp");
-  EXPECT_FALSE(folder.write_all("7", bytes_of("new"), &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(folder.read_all("7"), bytes_of("old"));
+  EXPECT_TRUE(folder.write_all("7", bytes_of("new"), &error)) << error;
+  EXPECT_EQ(folder.read_all("7"), bytes_of("new"));
   std::filesystem::remove(tmp / "data" / "7.tmp");
 
   // The rename cannot happen: the target is a non-empty folder.
   std::filesystem::create_directories(tmp / "data" / "8" / "inner");
   EXPECT_FALSE(folder.write_all("8", bytes_of("new"), &error));
   EXPECT_TRUE(std::filesystem::is_directory(tmp / "data" / "8"));
-  EXPECT_FALSE(std::filesystem::exists(tmp / "data" / "8.tmp"));  // cleaned up
   EXPECT_FALSE(folder.exists("8"));
   EXPECT_FALSE(folder.read_all("8"));
+  for (const auto& entry : std::filesystem::directory_iterator(tmp / "data"))  // no temporary left behind
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// Links planted in the data folder (by another program, or a tampered
+// backup) never carry a save, a read or the clean-up outside the folder.
+TEST_F(DataFolderTest, PlantedLinksAreNeverFollowed) {
+  const auto data = tmp / "data";
+  const auto outside = tmp / "outside";
+  struct Case {
+    const char* name;
+    const char* link;  // planted in the data folder, pointing at `outside`
+    bool write_succeeds;
+  };
+  const Case cases[] = {
+      {"link at the temporary name", "5.tmp", true},
+      {"link at the file's own name", "5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kc::test::write_file(outside, "outside");
+    std::filesystem::create_symlink(outside, data / c.link);
+    std::string error;
+    EXPECT_EQ(folder.write_all("5", bytes_of("face"), &error), c.write_succeeds) << error;
+    EXPECT_EQ(kc::test::read_file(outside), "outside");
+    if (c.write_succeeds) {
+      EXPECT_EQ(std::filesystem::symlink_status(data / "5").type(), std::filesystem::file_type::regular);
+      EXPECT_EQ(folder.read_all("5"), bytes_of("face"));
+    } else {
+      EXPECT_NE(error.find("link"), std::string::npos) << error;
+      EXPECT_FALSE(folder.read_all("5"));
+      EXPECT_FALSE(folder.exists("5"));
+      EXPECT_FALSE(folder.size("5"));
+      EXPECT_FALSE(folder.remove("5"));
+    }
+    std::filesystem::remove(data / c.link);
+    std::filesystem::remove(data / "5");
+  }
+}
+
+TEST_F(DataFolderTest, StartUpRemovesPlantedTemporariesWithoutFollowingThem) {
+  const auto data = tmp / "data";
+  kc::test::write_file(tmp / "outside", "outside");
+  std::filesystem::create_symlink(tmp / "outside", data / "0.tmp");
+  std::filesystem::create_symlink(tmp / "nowhere", data / "1.tmp");  // dangling
+  ASSERT_EQ(::mkfifo((data / "2.tmp").c_str(), 0600), 0);
+  folder.remove_stale_temporaries();
+  for (const char* n : {"0.tmp", "1.tmp", "2.tmp"}) {
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(data / n, ec))) << n;
+  }
+  EXPECT_EQ(kc::test::read_file(tmp / "outside"), "outside");
 }
 
 TEST_F(DataFolderTest, StartUpRemovesOnlyStaleTemporaries) {

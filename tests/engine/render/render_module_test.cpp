@@ -167,3 +167,19 @@ TEST(RenderModule, ScreenshotCommandWritesThePictureTopRowFirst) {
   EXPECT_FALSE(std::filesystem::exists("/nonexistent-dir/x.png.tmp"));
   EXPECT_EQ(nlohmann::json::parse(*c.handle("screenshot"))["ok"], false);
 }
+
+TEST(RenderModule, ScreenshotNeverWritesThroughALink) {
+  Drawn d = engine_on("render_target_camera", 60, 100);
+  Console c(*d.engine);
+  const auto dir = std::filesystem::path(d.engine->files().root());
+  {
+    std::ofstream(dir / "outside.txt") << "keep";
+  }
+  std::filesystem::create_symlink(dir / "outside.txt", dir / "shot.png");
+  auto answer = nlohmann::json::parse(*c.handle("screenshot " + (dir / "shot.png").string()));
+  EXPECT_EQ(answer["ok"], false);
+  EXPECT_NE(answer.value("error", "").find("link"), std::string::npos) << answer.dump();
+  std::ifstream in(dir / "outside.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "shot.png"));
+}

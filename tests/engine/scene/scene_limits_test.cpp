@@ -89,3 +89,37 @@ TEST(SceneLimits, DeepNestingAndIncludeCyclesFailWithAClearError) {
   }
   std::filesystem::remove_all(dir);
 }
+
+// A number beyond what a double holds is refused as bad JSON, naming the file
+// it is in, instead of escaping the loader as an exception (the game ended).
+TEST(SceneLimits, NumbersTooLargeToHoldFailWithAClearError) {
+  struct Case {
+    const char* name;
+    std::string objects;
+    std::map<std::string, std::string> files;
+    std::string failing_file;
+  };
+  const std::string huge = "4444444444444e4444444444444444";
+  const Case cases[] = {
+      {"in_the_scene", R"([{"name":"Big","position":[)" + huge + ",0,0]}]", {}, "scene.json"},
+      {"negative_in_the_scene", R"([{"name":"Big","position":[-1e999,0,0]}])", {}, "scene.json"},
+      {"in_an_included_file", include_of("big.json"),
+       {{"big.json", R"({"objects":[{"name":"Big","scale":[1,1e400,1]}]})"}}, "big.json"},
+  };
+  const auto dir = std::filesystem::temp_directory_path() / ("kc_scene_numbers_" + std::to_string(::getpid()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const auto& [file, text] : c.files) std::ofstream(dir / file) << text;
+    auto e = make_engine();
+    std::string err;
+    std::unique_ptr<Scene> built;
+    EXPECT_NO_THROW(built = build_scene_from_text(*e, R"({"objects":)" + c.objects + "}",
+                                                  (dir / "scene.json").string(), "big", &err));
+    EXPECT_EQ(built, nullptr);
+    EXPECT_EQ(err.rfind((dir / c.failing_file).string() + ": not valid JSON", 0), 0u) << err;
+    EXPECT_NE(err.find("overflow"), std::string::npos) << err;
+  }
+  std::filesystem::remove_all(dir);
+}

@@ -162,7 +162,8 @@ class BossRun {
   // Taps at every monster and egg in view until none is left (or time runs out).
   void shoot_monsters(int rounds = 30) {
     for (int round = 0; round < rounds && one<game::Robot_Shot>().exist_mons_count > 0; ++round) {
-      for (const Json& path : cmd("objects")["paths"]) {
+      const Json listed = cmd("objects");  // kept: a loop over a temporary's member reads freed memory
+      for (const Json& path : listed["paths"]) {
         const std::string s = path.get<std::string>();
         if (s != "/Mons" && s != "/Egg") continue;
         Json p = cmd("screenpos " + s);
