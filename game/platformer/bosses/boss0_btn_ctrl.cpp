@@ -12,13 +12,6 @@
 
 namespace kc::game {
 
-namespace {
-Vec3 full_size(Transform& t) {
-  if (Platform_Value_Fix* p = t.object().get_component<Platform_Value_Fix>()) return p->my_aim_size;
-  return t.local_scale();
-}
-}  // namespace
-
 void Boss0_Btn_Ctrl::start() {
   for (auto& t : temp_platforms_trans)
     if (Transform* p = t.get()) set_platform_shown(p->object(), false);
@@ -79,7 +72,7 @@ Routine Boss0_Btn_Ctrl::Spwan_Temp_Platform() {
 Routine Boss0_Btn_Ctrl::Spawn_Platform(Ref<Transform> trans, float wait_tim) {
   Transform* tr = trans.get();
   if (!tr) co_return;
-  const Vec3 full = full_size(*tr);
+  const Vec3 full = platform_full_size(*tr);
   tr->set_local_scale(Vec3(0));
   set_platform_shown(tr->object(), true);
   float t = 0;

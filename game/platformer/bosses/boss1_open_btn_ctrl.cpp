@@ -38,7 +38,8 @@ Routine Boss1_Open_Btn_Ctrl::Spwan_Temp_Platform() {
 
 Routine Boss1_Open_Btn_Ctrl::Spawn_Platform(Ref<Transform> trans) {
   Transform* tr = trans.get();
-  const Vec3 full = tr->object().get_component<Platform_Value_Fix>()->my_aim_size;
+  if (!tr) co_return;
+  const Vec3 full = platform_full_size(*tr);
   tr->set_local_scale(Vec3(0));
   set_platform_shown(tr->object(), true);
   float t = 0;

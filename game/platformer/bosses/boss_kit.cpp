@@ -7,6 +7,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "game/platformer/core/platform_value_fix.hpp"
 #include "game/platformer/core/small_mons.hpp"
 #include "game/platformer/core/user_info_canvas.hpp"
 
@@ -47,6 +48,11 @@ Routine Weapon_Shining(Ref<MeshRenderer> weapon) {
 
 void set_colliders(Object& o, bool on) {
   for (Collider* c : o.get_components<Collider>()) c->set_enabled(on);
+}
+
+Vec3 platform_full_size(Transform& t) {
+  if (Platform_Value_Fix* p = t.object().get_component<Platform_Value_Fix>()) return p->my_aim_size;
+  return t.local_scale();
 }
 
 void set_platform_shown(Object& o, bool shown) {

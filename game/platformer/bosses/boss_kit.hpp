@@ -30,6 +30,8 @@ Routine Weapon_Shining(Ref<MeshRenderer> weapon);
 
 // Renderer and colliders of a platform on or off.
 void set_platform_shown(Object& o, bool shown);
+// The size a platform grows to: its platform values' aim, else its own scale.
+Vec3 platform_full_size(Transform& t);
 void set_colliders(Object& o, bool on);
 
 void hud_message(Scene& s, const std::string& text, float seconds);
