@@ -44,7 +44,8 @@ PngImage image_of(const Texture& t) {
   return img;
 }
 
-// The face at the size under test: the scene's own (0) or scaled to size.
+// The face at the size under test: the scene's own (0) or scaled to size
+// (128: the size the stock faces used to be made at, for comparison).
 std::shared_ptr<Texture> face_at(game::Tex2D_Lib& lib, int size) {
   if (size <= 0 || size == lib.map_tex_2d->width()) return lib.map_tex_2d;
   auto t = Texture::make(size, size, false);
@@ -63,7 +64,7 @@ void BM_FaceAutosave(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(lib->Auto_Save());
   state.counters["px"] = lib->map_tex_2d->width();
 }
-BENCHMARK(BM_FaceAutosave)->Arg(0)->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaceAutosave)->Arg(0)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 // The yardstick on the same picture: libpng's default encode alone, no file.
 void BM_FaceLibpngDefaultEncode(benchmark::State& state) {
@@ -74,7 +75,7 @@ void BM_FaceLibpngDefaultEncode(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(libpng_default_encode(img));
   state.counters["px"] = img.width;
 }
-BENCHMARK(BM_FaceLibpngDefaultEncode)->Arg(0)->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaceLibpngDefaultEncode)->Arg(0)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 // Our encoder alone on the same picture, to tell encoding from the file's flushes.
 void BM_FaceFastEncode(benchmark::State& state) {

@@ -56,7 +56,6 @@ def main():
     drawn('drawn frame, scene "2", 540x960', "BM_SceneDrawnFrame540x960/painter_2", 8)
     drawn('drawn frame, scene "bugss", 540x960', "BM_SceneDrawnFrame540x960/bugs_bugss", 8)
     ratio("per-stroke face save (scene's face) vs libpng", "BM_FaceAutosave/0", "BM_FaceLibpngDefaultEncode/0", 0.5)
-    ratio("per-stroke face save (512x512) vs libpng", "BM_FaceAutosave/512", "BM_FaceLibpngDefaultEncode/512", 0.5)
     v, r = best_ms(runs, "BM_LoadLevelSceneFirst"), best_ms(runs, "BM_LoadLevelSceneWarm")
     rows.append(('first load of scene "1" (reference: warm reload)', v, r, None if v is None or not r else v / r,
                  "<= 10 ms", v is not None and v <= 10))

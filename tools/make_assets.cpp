@@ -294,7 +294,11 @@ StyleColours style_colours(int style) {
   }
 }
 
-constexpr int kFacePx = 128;  // pixels per key unit of height
+// Pixels per key unit of height: close to the painter's zoom and the
+// level's nearest keys, a face is still sharper than the screen.
+constexpr int kFacePx = KEYCUBE_STOCK_FACE_PX;
+// The legends and marks below were laid out on 128-pixel faces.
+constexpr float kFaceScale = kFacePx / 128.0f;
 
 Image key_cap(float width_units, int style) {
   const int w = static_cast<int>(std::lround(kFacePx * width_units)), h = kFacePx;
@@ -315,10 +319,11 @@ Image key_face(const KeyDef& k, Lettering& font) {
   const std::string text = legend_of(k);
   const float w = static_cast<float>(img.w);
   const size_t glyphs = Lettering::glyph_count(text);
-  const int size = glyphs <= 1 ? 64 : glyphs <= 3 ? 40 : 32;
+  const int size = static_cast<int>(std::lround((glyphs <= 1 ? 64 : glyphs <= 3 ? 40 : 32) * kFaceScale));
   font.draw_centred(img, text, w * 0.5f, kFacePx * 0.44f, size, w - kFacePx * 0.34f, s.legend);
   if (k.style == kSpace)  // a small bar where the space key's thumbs go
-    fill_rounded_rect(img, w * 0.5f, kFacePx * 0.62f, kFacePx * 0.5f, 3, 3, s.legend, s.legend);
+    fill_rounded_rect(img, w * 0.5f, kFacePx * 0.62f, kFacePx * 0.5f, 3 * kFaceScale, 3 * kFaceScale, s.legend,
+                      s.legend);
   return img;
 }
 

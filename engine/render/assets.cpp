@@ -26,9 +26,14 @@ std::shared_ptr<Texture> load_texture_asset(std::string_view name) {
   if (auto it = c.by_name.find(name); it != c.by_name.end()) return it->second;
   auto path = find_asset(name);
   if (!path) return nullptr;
-  std::ifstream in(*path, std::ios::binary);
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>((std::istreambuf_iterator<char>(in)),
-                                                           std::istreambuf_iterator<char>());
+  // One read of the whole file: a level opens every face it names, and
+  // copying them a character at a time was most of its load.
+  std::ifstream in(*path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) return nullptr;
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
   int w = 0, h = 0;
   const PngLimits limits;
   if (!png_chunks_intact(*bytes) || !png_read_size(*bytes, w, h) || w > limits.max_width || h > limits.max_height)

@@ -22,6 +22,7 @@
 #include "game/keyboard_game/level/key_action.hpp"
 #include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
+#include "game/keyboard_game/painter/tex2d_lib.hpp"
 #include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
@@ -86,10 +87,14 @@ class Journey : public ::testing::Test {
     return {j["x"].get<float>(), j["y"].get<float>()};
   }
   // A broad stroke of one hue across the middle of a painter's key, the brush
-  // set in the tool panel as the player sets it.
+  // set in the tool panel as the player sets it: a sixth of the face's height
+  // wide (the panel's brush size is the slider's value times 35 pixels).
   void stroke(const std::string& key_path, const std::string& hue) {
     cmd("click /Canvas/Brush");
-    const std::vector<std::string> sliders{"Size 0.6", "Hue " + hue, "Saturation 1", "Value 1", "Opacity 1"};
+    auto* lib = e->scene()->find_instance<game::Tex2D_Lib>();
+    ASSERT_TRUE(lib && lib->map_tex_2d);
+    const std::string size = std::to_string(lib->map_tex_2d->height() / 6.0f / 35.0f);
+    const std::vector<std::string> sliders{"Size " + size, "Hue " + hue, "Saturation 1", "Value 1", "Opacity 1"};
     for (const std::string& s : sliders) cmd("slider /Canvas/Tools/" + s);
     cmd("click /Canvas/Tools/Close");
     auto [x, y] = screenpos(key_path);

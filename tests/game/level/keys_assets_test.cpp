@@ -44,8 +44,8 @@ TEST(KeysAssetTool, WritesDecodableFacesAndClipsTheSameEveryTime) {
     auto bytes = bytes_of(file);
     auto r = kc::png_decode(bytes);
     ASSERT_TRUE(r.ok) << file << ": " << r.error;
-    EXPECT_EQ(r.image.height, n == 83 ? 214 : 128) << n;
-    EXPECT_GE(r.image.width, 128) << n;
+    EXPECT_EQ(r.image.height, n == 83 ? 214 : KEYCUBE_STOCK_FACE_PX) << n;
+    EXPECT_GE(r.image.width, n == 83 ? 512 : KEYCUBE_STOCK_FACE_PX) << n;
     // Opaque everywhere, corners too: a see-through corner shows as a
     // triangle of whatever lies behind the key.
     EXPECT_EQ(transparent_pixels(r.image), 0u) << n;
@@ -60,6 +60,7 @@ TEST(KeysAssetTool, WritesDecodableFacesAndClipsTheSameEveryTime) {
   for (std::string plain : {"plain", "plain72", "plain78", "plain82"}) {
     auto r = kc::png_decode(bytes_of(a.path() / "faces" / (plain + ".png")));
     ASSERT_TRUE(r.ok) << plain;
+    EXPECT_EQ(r.image.height, KEYCUBE_STOCK_FACE_PX) << plain;
     EXPECT_EQ(transparent_pixels(r.image), 0u) << plain;
   }
 

@@ -261,6 +261,13 @@ TEST(PainterPanel, SlidersSetTheBrushAndThePanelStopsPainting) {
   EXPECT_TRUE(s.e->scene()->find("/Canvas/Tools")->active_self());
   ASSERT_TRUE(nlohmann::json::parse(*console.handle("slider /Canvas/Tools/Size 0.4"))["ok"].get<bool>());
   EXPECT_EQ(s.painter->cube_sizeInPourcent, 14);
+  // The slider's ends, measured against the face being painted: the
+  // smallest brush still paints, the largest covers a good part of the face.
+  console.handle("slider /Canvas/Tools/Size 0");
+  EXPECT_GE(s.painter->cube_sizeInPourcent, 2);
+  console.handle("slider /Canvas/Tools/Size 100");
+  EXPECT_GE(s.painter->cube_sizeInPourcent * 4, s.face().height());
+  EXPECT_LE(s.painter->cube_sizeInPourcent * 2, s.face().height());
   console.handle("slider /Canvas/Tools/Hue 0.3333333");
   console.handle("slider /Canvas/Tools/Saturation 1");
   console.handle("slider /Canvas/Tools/Value 1");
