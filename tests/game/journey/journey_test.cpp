@@ -23,6 +23,7 @@
 #include "game/keyboard_game/faces/tex_collector.hpp"
 #include "game/keyboard_game/level/touch_ctrl.hpp"
 #include "game/keyboard_game/painter/tex2d_lib.hpp"
+#include "tests/game/console_script.hpp"
 #include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
@@ -60,24 +61,12 @@ class Journey : public ::testing::Test {
   }
 
   // One console line; its answer, which must say ok.
-  Json cmd(const std::string& line) {
-    auto answer = console->handle(line);
-    EXPECT_TRUE(answer.has_value()) << line;
-    if (!answer) return Json::object();
-    Json j = Json::parse(*answer);
-    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << *answer;
-    return j;
-  }
-  Json get(const std::string& field) { return cmd("get " + field)["value"]; }
+  Json cmd(const std::string& line) { return console_cmd(*console, line); }
+  Json get(const std::string& field) { return console_get(*console, field); }
   int pref_int(const std::string& key) { return cmd("pref get " + key)["int"].get<int>(); }
   std::string scene() { return e->scene() ? e->scene()->name() : ""; }
-  // Frames until `cond` holds; false if it did not within `max_frames`.
   bool step_until(const std::function<bool()>& cond, int max_frames) {
-    for (int i = 0; i < max_frames; ++i) {
-      if (cond()) return true;
-      cmd("step");
-    }
-    return cond();
+    return console_step_until(*console, cond, max_frames);
   }
   bool in_scene(const std::string& name, int max_frames) {
     return step_until([&] { return e->scene() && e->scene()->name() == name; }, max_frames);

@@ -10,6 +10,7 @@
 
 #include "engine/app/console.hpp"
 #include "engine/core/engine.hpp"
+#include "tests/game/console_script.hpp"
 #include "tests/game/game_scene_fixture.hpp"
 #include "tests/game/platformer/lit_fixture.hpp"
 
@@ -28,25 +29,11 @@ class LitJourney : public ::testing::Test {
     console = std::make_unique<Console>(*e);
   }
 
-  Json cmd(const std::string& line) {
-    auto answer = console->handle(line);
-    EXPECT_TRUE(answer.has_value()) << line;
-    if (!answer) return Json::object();
-    Json j = Json::parse(*answer);
-    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << *answer;
-    return j;
-  }
-  Json get(const std::string& field) { return cmd("get " + field)["value"]; }
-  Vec3 pos(const std::string& path) {
-    Json p = cmd("find " + path)["position"];
-    return Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
-  }
+  Json cmd(const std::string& line) { return console_cmd(*console, line); }
+  Json get(const std::string& field) { return console_get(*console, field); }
+  Vec3 pos(const std::string& path) { return console_pos(*console, path); }
   bool step_until(const std::function<bool()>& cond, int max_frames) {
-    for (int i = 0; i < max_frames; ++i) {
-      if (cond()) return true;
-      cmd("step");
-    }
-    return cond();
+    return console_step_until(*console, cond, max_frames);
   }
   void hold_until(float charge) {
     cmd("call Robot_Ctrl.Jump_Action false");

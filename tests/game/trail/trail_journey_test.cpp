@@ -8,6 +8,7 @@
 
 #include "engine/app/console.hpp"
 #include "engine/core/engine.hpp"
+#include "tests/game/console_script.hpp"
 #include "tests/game/game_scene_fixture.hpp"
 
 using namespace kc;
@@ -22,21 +23,10 @@ class TrailJourney : public ::testing::Test {
     e = make_game_engine(3, 1920, 1080);
     console = std::make_unique<Console>(*e);
   }
-  Json cmd(const std::string& line) {
-    auto answer = console->handle(line);
-    EXPECT_TRUE(answer.has_value()) << line;
-    if (!answer) return Json::object();
-    Json j = Json::parse(*answer);
-    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << *answer;
-    return j;
-  }
-  Json get(const std::string& field) { return cmd("get " + field)["value"]; }
+  Json cmd(const std::string& line) { return console_cmd(*console, line); }
+  Json get(const std::string& field) { return console_get(*console, field); }
   bool step_until(const std::function<bool()>& cond, int max_frames) {
-    for (int i = 0; i < max_frames; ++i) {
-      if (cond()) return true;
-      cmd("step");
-    }
-    return cond();
+    return console_step_until(*console, cond, max_frames);
   }
   // Holds a key for some frames.
   void hold(const char* key, int frames) {

@@ -21,6 +21,7 @@
 #include "game/platformer/core/robot_ctrl.hpp"
 #include "game/platformer/core/small_mons.hpp"
 #include "game/platformer/core/robot_shot.hpp"
+#include "tests/game/console_script.hpp"
 #include "tests/game/game_scene_fixture.hpp"
 #include "tests/game/platformer/lit_fixture.hpp"
 
@@ -66,25 +67,11 @@ class BossRun {
     return *o;
   }
 
-  Json cmd(const std::string& line) {
-    auto answer = console_->handle(line);
-    EXPECT_TRUE(answer.has_value()) << line;
-    if (!answer) return Json::object();
-    Json j = Json::parse(*answer);
-    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << *answer;
-    return j;
-  }
-  Json get(const std::string& field) { return cmd("get " + field)["value"]; }
-  Vec3 pos(const std::string& path) {
-    Json p = cmd("find " + path)["position"];
-    return Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
-  }
+  Json cmd(const std::string& line) { return console_cmd(*console_, line); }
+  Json get(const std::string& field) { return console_get(*console_, field); }
+  Vec3 pos(const std::string& path) { return console_pos(*console_, path); }
   bool step_until(const std::function<bool()>& cond, int max_frames) {
-    for (int i = 0; i < max_frames; ++i) {
-      if (cond()) return true;
-      cmd("step");
-    }
-    return cond();
+    return console_step_until(*console_, cond, max_frames);
   }
   void run(float seconds) { cmd("run " + std::to_string(seconds)); }
 
