@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,15 @@ inline void load_game_scene(Engine& e, const std::string& name) {
 
 inline void run_frames(Engine& e, int n) {
   for (int i = 0; i < n; ++i) e.frame();
+}
+
+// Frames until `cond` holds; false if it did not within `max_frames`.
+inline bool run_frames_until(Engine& e, const std::function<bool()>& cond, int max_frames) {
+  for (int i = 0; i < max_frames; ++i) {
+    if (cond()) return true;
+    e.frame();
+  }
+  return cond();
 }
 
 inline void write_png_file(Engine& e, const std::string& name, int w, int h, std::uint8_t r, std::uint8_t g,

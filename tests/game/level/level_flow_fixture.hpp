@@ -48,14 +48,7 @@ class LevelRun {
     for (int i = 0; i < n; ++i) e_->frame();
   }
   void run(float seconds) { frames(static_cast<int>(std::ceil(seconds * 60.0f))); }
-  // Runs frames until `cond` holds; false if it did not within `max_frames`.
-  bool run_until(const std::function<bool()>& cond, int max_frames = 600) {
-    for (int i = 0; i < max_frames; ++i) {
-      if (cond()) return true;
-      e_->frame();
-    }
-    return cond();
-  }
+  bool run_until(const std::function<bool()>& cond, int max_frames = 600) { return run_frames_until(*e_, cond, max_frames); }
 
   // Start button, intro and the start-judging button: judging is open.
   void start_judging() {

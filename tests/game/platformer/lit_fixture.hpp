@@ -60,13 +60,7 @@ class LitRun {
     for (int i = 0; i < n; ++i) e_->frame();
   }
   void run(float seconds) { frames(static_cast<int>(std::ceil(seconds * 60.0f))); }
-  bool run_until(const std::function<bool()>& cond, int max_frames = 600) {
-    for (int i = 0; i < max_frames; ++i) {
-      if (cond()) return true;
-      e_->frame();
-    }
-    return cond();
-  }
+  bool run_until(const std::function<bool()>& cond, int max_frames = 600) { return run_frames_until(*e_, cond, max_frames); }
   // The opening light-up has shown the controls and the robot stands.
   void settle() {
     ASSERT_TRUE(run_until([&] { return obj("/Canvas/Controls").active_self() && robot().is_on_platform; }, 300));
