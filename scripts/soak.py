@@ -1,9 +1,12 @@
 """Soak: plays every scene with random input through the console for a
 while: taps, drags, clicks on the visible buttons, key presses, slider moves,
-and the scene changes the game's own buttons make. Fails on a crash, on an
-answer later than 10 s (a hang), or on memory growth past a bound once the
-warm-up (the first minute, or a third of a shorter run) is over.
-Usage: soak.py SECONDS [--seed S] [--growth-mib M]"""
+drawn frames, and the scene changes the game's own buttons make. Fails on a
+crash, on an answer later than 10 s (a hang), or on memory growth past a bound
+once the warm-up is over: one visit to every scene, each with a drawn frame,
+and at least the first minute (or a third of a shorter run). Memory a first
+visit or the first drawn frame needs once is not growth.
+Usage: soak.py SECONDS [--seed S] [--growth-mib M]
+(SOAK_REPORT_SECONDS sets how often a long run prints its memory, default 300.)"""
 import argparse
 import os
 import random
@@ -19,16 +22,18 @@ from keycube_console import ROOT, Gone, Hang, Keycube  # noqa: E402
 # soaked without touching this file.
 SCENES = sorted(n[:-5] for n in os.listdir(os.path.join(ROOT, "scenes")) if n.endswith(".json"))
 KEYS = ["W", "A", "S", "D", "Q", "E", "Space", "Return", "Escape", "Left", "Right", "Up", "Down", "M"]
-VISIT_SECONDS = 10  # each scene in turn, so the warm-up sees them all
-REPORT_SECONDS = 300
+VISIT_SECONDS = 10  # each scene in turn; shorter when the run could not see them all twice
+REPORT_SECONDS = int(os.environ.get("SOAK_REPORT_SECONDS", "300"))
 
 
 class Soak:
     def __init__(self, seconds, seed, growth_mib, binary):
         self.rng = random.Random(seed)
         self.seconds = seconds
+        self.visit_seconds = min(VISIT_SECONDS, seconds / (2 * len(SCENES)))
         self.growth_kib = growth_mib * 1024
         self.data = tempfile.mkdtemp(prefix="keycube-soak-")
+        self.picture = os.path.join(self.data, "soak-frame.png")
         self.kc = Keycube(self.data, seed=seed, binary=binary)
         self.recent = []
         self.counts = {}
@@ -76,6 +81,8 @@ class Soak:
             self.ask(f"step {r.randint(1, 30)}")
         elif roll < 0.72 and self.sliders:
             self.ask(f"slider {r.choice(self.sliders)} {r.uniform(-0.2, 1.2):.3f}")
+        elif roll < 0.74:
+            self.ask(f"screenshot {self.picture}")  # a drawn frame, as a window would draw it
         elif roll < 0.85:
             k = r.choice(KEYS)
             self.ask(f"key {k} down")
@@ -93,10 +100,12 @@ class Soak:
         next_report = REPORT_SECONDS
         while time.monotonic() - start < self.seconds:
             elapsed = time.monotonic() - start
-            if int(elapsed // VISIT_SECONDS) != visit:
-                visit = int(elapsed // VISIT_SECONDS)
+            if elapsed >= (visit + 1) * self.visit_seconds:  # in turn, none skipped on a slow machine
+                visit += 1
                 self.ask(f"load {SCENES[visit % len(SCENES)]}")
                 self.enter(SCENES[visit % len(SCENES)])
+                if visit < len(SCENES):
+                    self.ask(f"screenshot {self.picture}")
             self.one_action()
             rss = self.kc.rss_kib() or 0
             peak = max(peak, rss)
@@ -104,7 +113,7 @@ class Soak:
                 next_report += REPORT_SECONDS
                 print(f"  {elapsed:.0f} s: {self.commands()} commands, resident {rss // 1024} MiB, "
                       f"peak {peak // 1024} MiB", flush=True)
-            if elapsed >= warm_up:
+            if elapsed >= warm_up and visit >= len(SCENES):
                 if baseline is None:
                     baseline = peak  # the largest the warm-up needed, every scene visited
                 elif rss > baseline + self.growth_kib:
