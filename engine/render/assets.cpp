@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <list>
 #include <map>
 
 #include "engine/io/png_codec.hpp"
@@ -10,37 +11,47 @@ namespace kc {
 
 namespace {
 
+// A file read once: its bytes stay (a few kilobytes a face), its texture is
+// shared while anything holds it. Textures nobody else holds any more stay
+// decoded within a budget, the most recently asked for first, so going back
+// to a scene finds its pictures ready; beyond it they go, and come back from
+// the bytes when asked for again.
+struct TextureFile {
+  std::string name;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  int width = 0, height = 0;
+  std::weak_ptr<Texture> texture;
+};
+
 struct TextureCache {
-  std::map<std::string, std::shared_ptr<Texture>, std::less<>> by_name;
-  std::map<const Texture*, std::string> names;
+  std::map<std::string, TextureFile, std::less<>> by_name;
+  std::list<std::shared_ptr<Texture>> recent;  // most recently asked for first
+  std::size_t budget = kTextureCacheBudgetBytes;
 };
 TextureCache& textures() {
   static TextureCache c;
   return c;
 }
 
-}  // namespace
-
-std::shared_ptr<Texture> load_texture_asset(std::string_view name) {
-  auto& c = textures();
-  if (auto it = c.by_name.find(name); it != c.by_name.end()) return it->second;
-  auto path = find_asset(name);
-  if (!path) return nullptr;
+std::shared_ptr<const std::vector<std::uint8_t>> read_texture_file(const std::filesystem::path& path, int& w, int& h) {
   // One read of the whole file: a level opens every face it names, and
   // copying them a character at a time was most of its load.
-  std::ifstream in(*path, std::ios::binary | std::ios::ate);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
   if (size < 0) return nullptr;
   auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(size));
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
-  int w = 0, h = 0;
   const PngLimits limits;
   if (!png_chunks_intact(*bytes) || !png_read_size(*bytes, w, h) || w > limits.max_width || h > limits.max_height)
     return nullptr;
+  return bytes;
+}
+
+std::shared_ptr<Texture> texture_from(const TextureFile& f) {
   // Decoded when first shown or read: a level names dozens of faces and
   // shows a few of them at a time.
-  auto tex = Texture::make_deferred(w, h, true, [bytes, file = std::string(name)](Texture& t) {
+  auto tex = Texture::make_deferred(f.width, f.height, true, [bytes = f.bytes, file = f.name](Texture& t) {
     PngDecodeResult r = png_decode(*bytes);
     if (!r.ok) {
       std::fprintf(stderr, "texture %s: %s, drawn blank\n", file.c_str(), r.error.c_str());
@@ -49,20 +60,63 @@ std::shared_ptr<Texture> load_texture_asset(std::string_view name) {
     return t.from_rgba_top_first(r.image.rgba, r.image.width, r.image.height);
   });
   tex->apply();
-  c.by_name[std::string(name)] = tex;
-  c.names[tex.get()] = std::string(name);
+  return tex;
+}
+
+// Lets the oldest of the textures only this cache holds go past the budget.
+void trim(TextureCache& c) {
+  std::size_t kept = 0;
+  for (auto it = c.recent.begin(); it != c.recent.end();) {
+    const bool unheld = it->use_count() == 1;
+    if (unheld && kept + (*it)->resident_bytes() > c.budget) {
+      it = c.recent.erase(it);
+      continue;
+    }
+    if (unheld) kept += (*it)->resident_bytes();
+    ++it;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> load_texture_asset(std::string_view name) {
+  auto& c = textures();
+  auto it = c.by_name.find(name);
+  if (it == c.by_name.end()) {
+    auto path = find_asset(name);
+    if (!path) return nullptr;
+    TextureFile f;
+    f.name = std::string(name);
+    f.bytes = read_texture_file(*path, f.width, f.height);
+    if (!f.bytes) return nullptr;
+    it = c.by_name.emplace(f.name, std::move(f)).first;
+  }
+  std::shared_ptr<Texture> tex = it->second.texture.lock();
+  if (!tex) {
+    tex = texture_from(it->second);
+    it->second.texture = tex;
+  }
+  c.recent.remove(tex);
+  c.recent.push_front(tex);
+  trim(c);
   return tex;
 }
 
 std::string texture_asset_name(const Texture* t) {
-  auto& c = textures();
-  auto it = c.names.find(t);
-  return it != c.names.end() ? it->second : std::string();
+  if (!t) return {};
+  for (const auto& [name, f] : textures().by_name)
+    if (f.texture.lock().get() == t) return name;
+  return {};
 }
 
 void forget_texture_assets() {
+  textures().recent.clear();
   textures().by_name.clear();
-  textures().names.clear();
+}
+
+void set_texture_cache_budget(std::size_t bytes) {
+  textures().budget = bytes;
+  trim(textures());
 }
 
 Json Codec<std::shared_ptr<Texture>>::to_json(const std::shared_ptr<Texture>& t) {

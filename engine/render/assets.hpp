@@ -16,11 +16,15 @@
 
 namespace kc {
 
-// A texture asset ("faces/5.png"), or null when missing or unreadable.
+// A texture asset ("faces/5.png"), or null when missing or unreadable. One
+// texture per file while anything holds it.
 std::shared_ptr<Texture> load_texture_asset(std::string_view name);
 // The name a texture was loaded under ("" for textures made at run time).
 std::string texture_asset_name(const Texture* t);
 void forget_texture_assets();
+// Bytes of decoded pictures kept for textures no scene holds any more.
+inline constexpr std::size_t kTextureCacheBudgetBytes = 48u << 20;
+void set_texture_cache_budget(std::size_t bytes);
 
 // {"shader": "lit", "color": [r,g,b,a], "texture": "faces/5.png", "emission": [..],
 //  "colors": {"Color_5B0A4C84": [..]}, "floats": {"_sky_board_y": 0.5}, "vectors": {..},

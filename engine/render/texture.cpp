@@ -30,6 +30,7 @@ std::shared_ptr<Texture> Texture::make_deferred(int width, int height, bool mipm
   auto t = std::make_shared<Texture>(1, 1, mipmaps);
   t->width_ = std::max(1, width);
   t->height_ = std::max(1, height);
+  t->remake_ = source;
   t->source_ = std::move(source);
   t->mark_dirty(0, 0, t->width_, t->height_);
   return t;
@@ -42,8 +43,26 @@ void Texture::run_source() const {
   auto source = std::move(self.source_);
   self.source_ = nullptr;
   self.pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{});
-  if (source && !source(self)) std::fill(self.pixels_.begin(), self.pixels_.end(), Color32{});
+  self.making_ = true;
+  const bool made = source && source(self);
+  self.making_ = false;
+  if (!made) {
+    std::fill(self.pixels_.begin(), self.pixels_.end(), Color32{});
+    self.remake_ = nullptr;  // transparent now and every time: nothing to make again
+  }
   self.mark_dirty(0, 0, width_, height_);
+}
+
+void Texture::let_go_of_uploaded_pixels() {
+  if (!remake_ || pending_ || gl_id_ == 0) return;
+  std::vector<Color32>().swap(pixels_);
+  source_ = remake_;
+}
+
+std::size_t Texture::resident_bytes() const {
+  std::size_t gpu = static_cast<std::size_t>(gl_width_) * gl_height_ * sizeof(Color32);
+  if (mipmaps_) gpu += gpu / 3;
+  return pixels_.capacity() * sizeof(Color32) + gpu;
 }
 
 std::shared_ptr<Texture> Texture::clone() const {
@@ -69,6 +88,7 @@ void Texture::set_wrap(WrapMode w) {
 
 void Texture::resize(int width, int height) {
   source_ = nullptr;  // the new pixels are transparent black, nothing to make
+  edited();
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{});
@@ -85,6 +105,7 @@ Color32 Texture::pixel(int x, int y) const {
 void Texture::set_pixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   make_pixels();
+  edited();
   pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
   mark_dirty(x, y, 1, 1);
 }
@@ -92,6 +113,7 @@ void Texture::set_pixel(int x, int y, Color32 c) {
 bool Texture::set_pixels(std::span<const Color32> pixels) {
   make_pixels();
   if (pixels.size() != pixels_.size()) return false;
+  edited();
   std::copy(pixels.begin(), pixels.end(), pixels_.begin());
   mark_dirty(0, 0, width_, height_);
   return true;
@@ -99,6 +121,7 @@ bool Texture::set_pixels(std::span<const Color32> pixels) {
 
 void Texture::fill(Color32 c) {
   make_pixels();
+  edited();
   std::fill(pixels_.begin(), pixels_.end(), c);
   mark_dirty(0, 0, width_, height_);
 }
@@ -118,6 +141,7 @@ bool Texture::set_block(int x, int y, int w, int h, std::span<const Color32> pix
   if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
   if (pixels.size() != static_cast<std::size_t>(w) * h) return false;
   make_pixels();
+  edited();
   for (int row = 0; row < h; ++row) {
     const Color32* src = pixels.data() + static_cast<std::ptrdiff_t>(row) * w;
     std::copy(src, src + w, pixels_.begin() + static_cast<std::ptrdiff_t>(y + row) * width_ + x);
@@ -143,6 +167,7 @@ bool Texture::from_rgba_top_first(std::span<const std::uint8_t> rgba, int width,
   if (width <= 0 || height <= 0) return false;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
   if (rgba.size() < row_bytes * height) return false;
+  edited();
   // Every pixel is replaced: a picture not made yet need not be.
   if (source_ || width != width_ || height != height_) resize(width, height);
   for (int row = 0; row < height; ++row) {
@@ -196,8 +221,11 @@ unsigned Texture::gpu_texture() {
     mip_pending_ = mipmaps_;
     mark_dirty(0, 0, width_, height_);
   }
-  make_pixels();
-  if (pending_) upload();
+  if (pending_) {
+    make_pixels();
+    upload();
+    let_go_of_uploaded_pixels();
+  }
   if (sampler_dirty_) apply_sampler_state();
   return gl_id_;
 }

@@ -39,9 +39,14 @@ class Texture {
   // A texture of a known size whose pixels `source` makes the first time
   // anything reads, edits, copies or draws them: pictures a scene may never
   // show cost nothing until shown. When `source` fails they stay transparent.
+  // Until its pixels are edited, such a texture lets its CPU pixels go once
+  // they are on the GPU (drawing needs only that copy) and makes them again
+  // from `source` when something reads them.
   static std::shared_ptr<Texture> make_deferred(int width, int height, bool mipmaps,
                                                 std::function<bool(Texture&)> source);
   bool pixels_made() const { return !source_; }
+  // Bytes this texture holds now: CPU pixels, and the GPU copy with its mipmaps.
+  std::size_t resident_bytes() const;
 
   // A new texture with the same pixels and settings (its own GPU copy).
   std::shared_ptr<Texture> clone() const;
@@ -64,7 +69,8 @@ class Texture {
   Color pixel_color(int x, int y) const { return to_color(pixel(x, y)); }
   void set_pixel_color(int x, int y, const Color& c) { set_pixel(x, y, to_color32(c)); }
 
-  // All pixels, row 0 at the bottom.
+  // All pixels, row 0 at the bottom. A deferred texture's reference lasts
+  // until it is next drawn (it may then let its CPU pixels go).
   const std::vector<Color32>& pixels() const {
     make_pixels();
     return pixels_;
@@ -102,6 +108,11 @@ class Texture {
     if (source_) [[unlikely]] run_source();
   }
   void run_source() const;
+  // The pixels now differ from what the source makes: they must be kept.
+  void edited() {
+    if (!making_) remake_ = nullptr;
+  }
+  void let_go_of_uploaded_pixels();
   void mark_dirty(int x, int y, int w, int h);
   void upload();
   void apply_sampler_state();
@@ -112,6 +123,8 @@ class Texture {
   WrapMode wrap_ = WrapMode::repeat;
   std::vector<Color32> pixels_;
   mutable std::function<bool(Texture&)> source_;  // pixels not made yet
+  std::function<bool(Texture&)> remake_;           // makes them again while unedited
+  bool making_ = false;                            // the source is writing the pixels
 
   // Region changed since the last upload (inclusive-exclusive); empty when x1 <= x0.
   int dirty_x0_ = 0, dirty_y0_ = 0, dirty_x1_ = 0, dirty_y1_ = 0;

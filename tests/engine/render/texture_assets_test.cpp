@@ -8,6 +8,7 @@
 
 #include "engine/io/png_codec.hpp"
 #include "engine/render/assets.hpp"
+#include "engine/render/gl_context.hpp"
 #include "tests/engine/io/temp_folder.hpp"
 
 namespace {
@@ -36,8 +37,14 @@ class TextureAssets : public ::testing::Test {
     write_bytes(dir / "good.png", file);
   }
   void TearDown() override {
+    set_texture_cache_budget(kTextureCacheBudgetBytes);
     forget_texture_assets();
     ::unsetenv("KEYCUBE_ASSETS");
+  }
+  // Draws need only the GPU copy; tests that upload need a live context.
+  static bool gl() {
+    GlContext* c = GlContext::shared_headless();
+    return c && c->make_current();
   }
   test::TempFolder dir;
   std::vector<std::uint8_t> file;
@@ -134,4 +141,63 @@ TEST_F(TextureAssets, UndecodablePixelsAreTransparent) {
   for (const Color32& c : t->pixels()) EXPECT_EQ(c, Color32{});
 }
 
+// A drawn picture keeps only its GPU copy; reading it makes the CPU pixels
+// again from the file, the same as before. An edited one keeps its edits.
+TEST_F(TextureAssets, DrawnPicturesKeepTheirGpuCopyAndReadTheFileAgain) {
+  ASSERT_TRUE(gl()) << "headless GL";
+  const std::size_t gpu_bytes = 3 * 2 * 4 + (3 * 2 * 4) / 3;  // with its mipmaps
+
+  auto t = load_texture_asset("good.png");
+  ASSERT_TRUE(t);
+  ASSERT_NE(t->gpu_texture(), 0u);
+  EXPECT_FALSE(t->pixels_made()) << "CPU pixels kept after the upload";
+  EXPECT_EQ(t->resident_bytes(), gpu_bytes);
+  EXPECT_EQ(t->to_rgba_top_first(), picture().rgba);
+  ASSERT_NE(t->gpu_texture(), 0u);
+  EXPECT_TRUE(t->pixels_made()) << "nothing new to upload, so the read pixels stay";
+
+  forget_texture_assets();
+  auto edited = load_texture_asset("good.png");
+  ASSERT_TRUE(edited);
+  edited->set_pixel(0, 0, Color32{1, 2, 3, 4});
+  edited->apply();
+  ASSERT_NE(edited->gpu_texture(), 0u);
+  EXPECT_TRUE(edited->pixels_made()) << "an edited picture cannot be made again from its file";
+  EXPECT_EQ(edited->pixel(0, 0), (Color32{1, 2, 3, 4}));
+}
+
+// Pictures no scene holds stay decoded within the budget, the most recently
+// asked for first; past it they go and come back from the file when asked
+// for. A held picture stays whatever the budget.
+TEST_F(TextureAssets, UnheldPicturesStayWithinTheBudget) {
+  ASSERT_TRUE(gl()) << "headless GL";
+  for (const char* n : {"a.png", "b.png", "c.png"}) write_bytes(dir / n, file);
+  std::weak_ptr<Texture> weak[3];
+  const char* names[3] = {"a.png", "b.png", "c.png"};
+  for (int i = 0; i < 3; ++i) {
+    auto t = load_texture_asset(names[i]);
+    ASSERT_TRUE(t);
+    ASSERT_NE(t->gpu_texture(), 0u);
+    weak[i] = t;
+  }
+  const std::size_t one = weak[0].lock()->resident_bytes();
+  ASSERT_GT(one, 0u);
+
+  set_texture_cache_budget(2 * one);
+  EXPECT_TRUE(weak[0].expired()) << "the oldest unheld picture goes past the budget";
+  EXPECT_FALSE(weak[1].expired());
+  EXPECT_FALSE(weak[2].expired());
+  EXPECT_EQ(load_texture_asset("b.png"), weak[1].lock()) << "a kept picture is the same texture";
+
+  auto again = load_texture_asset("a.png");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->to_rgba_top_first(), picture().rgba) << "made again from the file";
+
+  set_texture_cache_budget(0);
+  EXPECT_TRUE(weak[1].expired());
+  EXPECT_TRUE(weak[2].expired());
+  EXPECT_EQ(load_texture_asset("a.png"), again) << "held by this test, so never let go";
+}
+
 }  // namespace
+
