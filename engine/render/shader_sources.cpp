@@ -19,9 +19,24 @@ layout(location = 10) in vec4 i_uv_st;
 
 uniform mat4 u_view_proj;
 uniform mat4 u_view;
-
+// Light counts are compiled in (DIR_LIGHTS, POINT_LIGHTS): a loop over a
+// uniform count costs llvmpipe more than the rest of the shader.
+// Directional light and ambient are diffuse only, so they are summed per
+// vertex (a face's normal is constant, a rounded edge's varies smoothly);
+// per pixel they were most of a big lit key's cost on llvmpipe.
+#ifdef LIT
+uniform vec4 u_ambient;
+#if DIR_LIGHTS > 0
+uniform vec3 u_dir_to_light[DIR_LIGHTS];  // unit vector toward the light
+uniform vec3 u_dir_color[DIR_LIGHTS];     // rgb x intensity
+#endif
+out vec3 v_light_front;  // light on the side the normal points to
+out vec3 v_light_back;   // and on the other side, for faces seen from behind
+#endif
+#if defined(LIT) && POINT_LIGHTS > 0
 out vec3 v_world;
 out vec3 v_normal;
+#endif
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_emission;
@@ -35,8 +50,23 @@ void main() {
   // for non-uniform scale; the sign keeps mirrored objects lit outside.
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float det_sign = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
-  v_normal = cof * a_normal * det_sign;
+  vec3 normal = cof * a_normal * det_sign;
+#ifdef LIT
+  vec3 n = normalize(normal);
+  v_light_front = u_ambient.rgb;
+  v_light_back = u_ambient.rgb;
+#if DIR_LIGHTS > 0
+  for (int i = 0; i < DIR_LIGHTS; ++i) {
+    float d = dot(n, u_dir_to_light[i]);
+    v_light_front += u_dir_color[i] * max(d, 0.0);
+    v_light_back += u_dir_color[i] * max(-d, 0.0);
+  }
+#endif
+#if POINT_LIGHTS > 0
+  v_normal = normal;
   v_world = world.xyz;
+#endif
+#endif
   v_uv = a_uv * i_uv_st.xy + i_uv_st.zw;
   v_color = a_color * i_tint;
   v_emission = i_emission.rgb;
@@ -46,8 +76,14 @@ void main() {
 )";
 
 const char* const mesh_fragment = R"(
+#ifdef LIT
+in vec3 v_light_front;
+in vec3 v_light_back;
+#endif
+#if defined(LIT) && POINT_LIGHTS > 0
 in vec3 v_world;
 in vec3 v_normal;
+#endif
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_emission;
@@ -55,13 +91,6 @@ in float v_depth;
 
 #ifdef TEXTURED
 uniform sampler2D u_texture;
-#endif
-uniform vec4 u_ambient;
-// Light counts are compiled in (DIR_LIGHTS, POINT_LIGHTS): a loop over a
-// uniform count costs llvmpipe more than the rest of the shader.
-#if defined(LIT) && DIR_LIGHTS > 0
-uniform vec3 u_dir_to_light[DIR_LIGHTS];  // unit vector toward the light
-uniform vec3 u_dir_color[DIR_LIGHTS];     // rgb x intensity
 #endif
 #if defined(LIT) && POINT_LIGHTS > 0
 uniform vec4 u_point_position[POINT_LIGHTS];  // xyz, w = 1 / range^2
@@ -87,13 +116,10 @@ void main() {
 #endif
   vec3 rgb = albedo.rgb;
 #ifdef LIT
+  vec3 light = gl_FrontFacing ? v_light_front : v_light_back;
+#if POINT_LIGHTS > 0
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
-  vec3 light = u_ambient.rgb;
-#if DIR_LIGHTS > 0
-  for (int i = 0; i < DIR_LIGHTS; ++i) light += u_dir_color[i] * max(dot(n, u_dir_to_light[i]), 0.0);
-#endif
-#if POINT_LIGHTS > 0
   for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 d = u_point_position[i].xyz - v_world;
     float dist2 = dot(d, d);

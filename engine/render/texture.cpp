@@ -19,7 +19,7 @@ Color32 to_color32(const Color& c) { return {to_byte(c.r), to_byte(c.g), to_byte
 Color to_color(Color32 c) { return Color(c.r, c.g, c.b, c.a) / 255.0f; }
 
 Texture::Texture(int width, int height, bool mipmaps) : mipmaps_(mipmaps) {
-  filter_ = mipmaps ? FilterMode::trilinear : FilterMode::bilinear;
+  filter_ = FilterMode::bilinear;
   resize(width, height);
 }
 
