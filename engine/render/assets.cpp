@@ -181,7 +181,12 @@ std::shared_ptr<Material> material_from_json(const Json& j) {
     return m;
   }
   if (!j.is_object()) throw FieldError("expected a material {shader, color, texture, ...}, got " + describe_json_type(j));
-  auto m = std::make_shared<Material>(shader_from_name(j.value("shader", std::string("lit"))));
+  std::string shader = "lit";
+  if (j.contains("shader")) {
+    if (!j["shader"].is_string()) throw FieldError("material \"shader\": expected a name, got " + describe_json_type(j["shader"]));
+    shader = j["shader"].get<std::string>();
+  }
+  auto m = std::make_shared<Material>(shader_from_name(shader));
   for (auto& [k, v] : j.items()) {
     try {
       if (k == "shader") continue;

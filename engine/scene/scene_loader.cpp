@@ -122,6 +122,19 @@ class Loader {
     if (!where.empty()) msg += where + ": ";
     throw LoadError(msg + what);
   }
+  // Runs a field's setter. Setters refuse bad data with a FieldError; one that
+  // reads a value of the wrong type throws the JSON library's error instead.
+  // Either way the load fails naming the file, the object and the field.
+  template <class Set>
+  void guarded(const std::string& file, const std::string& where, const std::string& prefix, Set&& set) {
+    try {
+      set();
+    } catch (const FieldError& e) {
+      fail(file, where, prefix + e.what());
+    } catch (const Json::exception& e) {
+      fail(file, where, prefix + e.what());
+    }
+  }
   void load_objects(const Json& list, Object* parent, bool as_template, const Place& at);
   void load_object(const Json& desc, Object* parent, bool as_template, const Place& at);
   void load_include(const Json& desc, Object* parent, bool as_template, const Place& at);
@@ -234,11 +247,7 @@ void Loader::apply_override(const std::string& key, const Json& value, const Inc
       o.set_name(value.get<std::string>());
       return;
     }
-    try {
-      apply_object_key(o, field, value);
-    } catch (const FieldError& e) {
-      fail(file, at, e.what());
-    }
+    guarded(file, at, "", [&] { apply_object_key(o, field, value); });
     return;
   }
 
@@ -276,11 +285,7 @@ void Loader::load_object(const Json& desc, Object* parent, bool as_template, con
   for (auto& [key, value] : desc.items()) {
     if (key == "name" || key == "components" || key == "children") continue;
     if (!is_object_key(key)) fail(at.file, object_label(here.path), "unknown key \"" + key + "\"");
-    try {
-      apply_object_key(*o, key, value);
-    } catch (const FieldError& e) {
-      fail(at.file, object_label(here.path), "\"" + key + "\": " + e.what());
-    }
+    guarded(at.file, object_label(here.path), "\"" + key + "\": ", [&] { apply_object_key(*o, key, value); });
   }
   if (desc.contains("components")) {
     const Json& comps = desc["components"];
@@ -314,18 +319,12 @@ void Loader::assign_fields() {
       const FieldInfo* f = info->field(key);
       if (!f) fail(p.file, object_label(p.object_path), info->name + "." + key + ": unknown field");
       if (f->read_only || !f->set) fail(p.file, object_label(p.object_path), info->name + "." + key + ": read-only");
-      try {
-        f->set(*p.component, value, p.resolver);
-      } catch (const FieldError& e) {
-        fail(p.file, object_label(p.object_path), info->name + "." + key + ": " + e.what());
-      }
+      guarded(p.file, object_label(p.object_path), info->name + "." + key + ": ",
+              [&] { f->set(*p.component, value, p.resolver); });
     }
     for (auto& [field, ov] : p.overrides) {
-      try {
-        info->field(field)->set(*p.component, *ov.value, ov.resolver);
-      } catch (const FieldError& e) {
-        fail(ov.file, ov.where + ": set \"" + ov.key + "\"", e.what());
-      }
+      guarded(ov.file, ov.where + ": set \"" + ov.key + "\"", "",
+              [&] { info->field(field)->set(*p.component, *ov.value, ov.resolver); });
     }
   }
 }
