@@ -285,7 +285,9 @@ void Loader::load_object(const Json& desc, Object* parent, bool as_template, con
   for (auto& [key, value] : desc.items()) {
     if (key == "name" || key == "components" || key == "children") continue;
     if (!is_object_key(key)) fail(at.file, object_label(here.path), "unknown key \"" + key + "\"");
-    guarded(at.file, object_label(here.path), "\"" + key + "\": ", [&] { apply_object_key(*o, key, value); });
+    const std::string& k = key;  // a structured binding: clang before 16 cannot capture it
+    const Json& v = value;
+    guarded(at.file, object_label(here.path), "\"" + k + "\": ", [&] { apply_object_key(*o, k, v); });
   }
   if (desc.contains("components")) {
     const Json& comps = desc["components"];
@@ -319,12 +321,14 @@ void Loader::assign_fields() {
       const FieldInfo* f = info->field(key);
       if (!f) fail(p.file, object_label(p.object_path), info->name + "." + key + ": unknown field");
       if (f->read_only || !f->set) fail(p.file, object_label(p.object_path), info->name + "." + key + ": read-only");
+      const Json& v = value;  // a structured binding: clang before 16 cannot capture it
       guarded(p.file, object_label(p.object_path), info->name + "." + key + ": ",
-              [&] { f->set(*p.component, value, p.resolver); });
+              [&] { f->set(*p.component, v, p.resolver); });
     }
     for (auto& [field, ov] : p.overrides) {
-      guarded(ov.file, ov.where + ": set \"" + ov.key + "\"", "",
-              [&] { info->field(field)->set(*p.component, *ov.value, ov.resolver); });
+      const FieldInfo* f = info->field(field);
+      const FieldOverride& o = ov;
+      guarded(o.file, o.where + ": set \"" + o.key + "\"", "", [&] { f->set(*p.component, *o.value, o.resolver); });
     }
   }
 }
