@@ -199,8 +199,11 @@ TEST(LevelChoice, TheViewIsClearTheLiftStandsOutAndTheLiftedBodyTakesEveryTap) {
   Choice c;
   OPEN_CHOICE_OR_SKIP(c);
   EXPECT_FALSE(c.r.obj("/Win_Flag").active_in_hierarchy());
-  for (Object* o : c.r.scene().objects_in_tree_order())
-    if (o->get_component<Pird>()) EXPECT_FALSE(o->active_in_hierarchy()) << o->name();
+  for (Object* o : c.r.scene().objects_in_tree_order()) {
+    if (o->get_component<Pird>()) {
+      EXPECT_FALSE(o->active_in_hierarchy()) << o->name();
+    }
+  }
   // Every key whose centre is on the screen answers a tap there.
   int on_screen = 0;
   for (auto& k : c.r.tc().m_Key_Actions) {

@@ -76,7 +76,7 @@ TEST(PlatformerButtonBoard, ARideExchangesTheBoardsAndTheRobotStaysOnTheBoardTha
 TEST(PlatformerShooter, LandingsOnThePairFireInTurnAndTheWatermelonBouncesOnTheSpring) {
   BossRun r;
   auto& gun = r.one<game::Shoter>();
-  auto& spring = *r.obj("/Gadgets/Spring0").get_component<MeshRenderer>();
+  ASSERT_NE(r.obj("/Gadgets/Spring0").get_component<MeshRenderer>(), nullptr) << "the spring the melon lands on";
   r.set_down("/Gadgets/G_Btn0", 1);
   EXPECT_EQ(gun.shots_fired(), 1) << "board 0 pressed: one shot";
   EXPECT_TRUE(gun.is_b1);
