@@ -70,6 +70,25 @@ TEST(RenderModule, GoldenPicturesOfSceneDescriptions) {
   }
 }
 
+// The sky is drawn behind what the camera sees, also behind an opaque item
+// that leaves the depth unwritten, and fills the rest of the view.
+TEST(RenderModule, TheSkyStaysBehindEveryOpaqueItem) {
+  Drawn d = engine_on("render_sky_behind");
+  const auto px = drawn_frame(d);
+  ASSERT_EQ(px.size(), 180u * 320u);
+  auto centre_of = [&](const char* path) {
+    const Vec3 p = d.engine->scene()->find(path)->transform().position();
+    const Vec3 s = d.engine->scene()->find("/Camera")->get_component<Camera>()->world_to_screen_point(p);
+    return at(px, 180, static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  EXPECT_EQ(centre_of("/Unwritten"), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(centre_of("/Written"), (Color32{0, 255, 0, 255}));
+  const Color32 top = at(px, 180, 90, 315), bottom = at(px, 180, 90, 4);
+  EXPECT_GT(top.b, top.r) << "sky above";
+  EXPECT_NE(top, bottom) << "ground below";
+  EXPECT_NE(bottom, (Color32{0, 0, 0, 255}));
+}
+
 TEST(RenderModule, ScreenUiLabelsButtonsAndSlider) {
   Drawn d = engine_on("render_ui");
   Scene& s = *d.engine->scene();
