@@ -299,9 +299,10 @@ TEST(BugControls, PerLegListsShorterThanTheLegsAreNeverReadPastTheirEnd) {
     for (int i = 0; i < 5; ++i) b.e->frame();
     EXPECT_EQ(b.bug.leg_ctrl_index, 4);
     // Leg 1 is in every list: it is still driven to its pose.
-    if (b.bug.leg_ConfigurableJoints.size() > 1 && b.bug.eulerX.size() > 1)
+    if (b.bug.leg_ConfigurableJoints.size() > 1 && b.bug.eulerX.size() > 1) {
       EXPECT_NEAR(angle_between(b.bug.leg_ConfigurableJoints[1]->target_rotation, euler(b.bug.eulerX[1], 0, 0)), 0.0f,
                   0.05f);
+    }
     // Leg 4 is not: nothing drives it.
     EXPECT_NEAR(angle_between(joint4->target_rotation, identity_quat()), 0.0f, 1e-3);
   }

@@ -53,6 +53,8 @@ TEST(LevelBack, EscAndTheBackButtonLeaveForTheHubUntilTheLevelHasEnded) {
     }
     r.frames(2);
     EXPECT_EQ(r.scene().name() == "0", c.leaves);
-    if (c.leaves) EXPECT_EQ(r.engine().prefs().entries().size(), stored);  // nothing stored on the way out
+    if (c.leaves) {
+      EXPECT_EQ(r.engine().prefs().entries().size(), stored);  // nothing stored on the way out
+    }
   }
 }
