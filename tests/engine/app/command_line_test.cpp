@@ -49,7 +49,9 @@ TEST(CommandLine, FlagsScenesAndMissingDisplaysAnswerAsAUserExpects) {
     const Launch l = run_keycube(c.args, "step 0\n", c.env);
     const std::string what = std::string(c.env) + " keycube " + c.args;
     EXPECT_EQ(l.exit_code, c.exit_code) << what << "\n" << l.log;
-    if (*c.log_piece) EXPECT_NE(l.log.find(c.log_piece), std::string::npos) << what << "\n" << l.log;
+    if (*c.log_piece) {
+      EXPECT_NE(l.log.find(c.log_piece), std::string::npos) << what << "\n" << l.log;
+    }
     if (!*c.scene) {
       EXPECT_TRUE(l.answers.empty()) << what;
       continue;

@@ -127,7 +127,9 @@ TEST(MeshBuilderPictureSide, OnlyThePictureSideShowsTheWholeTexture) {
       u_min = std::min(u_min, m.uvs[i].x);
       u_max = std::max(u_max, m.uvs[i].x);
     }
-    if (back) EXPECT_EQ(m.uvs[i], kc::Vec2(0.5f, 0.04f));
+    if (back) {
+      EXPECT_EQ(m.uvs[i], kc::Vec2(0.5f, 0.04f));
+    }
   }
   // The front spans the picture; the back (and the other sides) take one texel of its edge.
   EXPECT_LT(u_min, 0.3f);
