@@ -269,11 +269,12 @@ def mask():
 def main_scene():
     canvas_children = [
         label("TryLabel", "第 1 架", (0.5, 1), (0, -50), (900, 70), 46, [1, 1, 1, 1]),
-        # The controls on a dark plate, readable over sky and pillars alike.
-        obj("Hint", components=[rect((0.5, 1), (0, -128), (1180, 92)), comp("UIImage", color=[0.06, 0.08, 0.14, 0.55], raycast_target=False)],
+        # The controls on a dark plate at the foot of the view, between the
+        # pads: the ring a try flies to hangs in the upper half.
+        obj("Hint", components=[rect((0.5, 0), (0, 44), (900, 84)), comp("UIImage", color=[0.06, 0.08, 0.14, 0.55], raycast_target=False)],
             children=[
-                label("Line0", "左下「左」「右」转向，右下「上」「下」抬头与俯冲，键盘 W/A/S/D 也可操控", (0.5, 0.5), (0, 21), (1160, 40), 30, [1, 1, 1, 1]),
-                label("Line1", "拖动屏幕转动视角 · 飞进金环，别撞上任何尾迹！", (0.5, 0.5), (0, -22), (1160, 40), 30, [1, 0.9, 0.55, 1]),
+                label("Line0", "「左」「右」转向 ·「上」「下」抬头与俯冲（键盘 A D W S）", (0.5, 0.5), (0, 19), (880, 36), 27, [1, 1, 1, 1]),
+                label("Line1", "拖动屏幕转动视角 · 飞进金环，别撞上任何尾迹！", (0.5, 0.5), (0, -20), (880, 36), 27, [1, 0.9, 0.55, 1]),
             ]),
         button("BackBtn", "返回", (0, 1), (110, -60), (180, 80), [0.2, 0.25, 0.35, 0.85], [bind("/Canvas:Black_Mask", "Lerp_To_Scene", "0")]),
         button("PauseBtn", "暂停", (1, 1), (-100, -60), (160, 76), [0.25, 0.45, 0.7, 0.9], [bind("/Recorder:Record_And_Replay", "Is_Pause")], font=36),
@@ -281,15 +282,17 @@ def main_scene():
         button("GiveUpBtn", "重飞", (1, 1), (-100, -240), (160, 76), [0.75, 0.4, 0.25, 0.9], [bind("/Recorder:Record_And_Replay", "Is_Dead")], font=36),
         button("NewGameBtn", "新游戏", (1, 1), (-100, -330), (160, 76), [0.55, 0.35, 0.65, 0.9], [bind("/Spawner:Hero_Spawner", "New_Game")], font=36),
         button("CleanBtn", "清空", (1, 1), (-100, -420), (160, 76), [0.45, 0.45, 0.5, 0.9], [bind("/Recorder:Record_And_Replay", "Clean_Old_Heros")], font=36),
+        # Clear of the 右 pad, so that its handle at rest can be grabbed.
         obj("TimeSlider", active=False, components=[
-            rect((0.5, 0), (0, 150), (900, 56)), comp("UIImage", color=[1, 1, 1, 0.35]),
+            rect((0.5, 0), (0, 150), (700, 56)), comp("UIImage", color=[1, 1, 1, 0.35]),
             comp("UISlider", min_value=0, max_value=1, handle="/Canvas/TimeSlider/Handle"),
             comp("PointerRelay", on_pointer_down=[bind("/Recorder:Record_And_Replay", "Slider_Point_Action", True),
                                                   bind("/CamRig:Trail_Cam_Ctrl", "Is_Touch_Slider", True)],
                  on_pointer_up=[bind("/Recorder:Record_And_Replay", "Slider_Point_Action", False),
                                 bind("/CamRig:Trail_Cam_Ctrl", "Is_Touch_Slider", False)]),
         ], children=[
-            obj("Handle", components=[rect((0, 0.5), (0, 0), (70, 90)), comp("UIImage", color=[1, 0.85, 0.3, 1], raycast_target=False)]),
+            obj("Handle", components=[rect((0, 0.5), (0, 0), (70, 90)), comp("UIImage", color=[1, 0.85, 0.3, 1])]),
+            label("Outcome", "", (0.5, 1), (0, 104), (900, 56), 38, [1, 0.9, 0.4, 1]),
             label("Caption", "向右拖动时间条，倒回时间；松手过七成自动倒回到起点", (0.5, 1), (0, 44), (1100, 50), 30, [1, 1, 1, 1]),
         ]),
         mask(),
@@ -297,7 +300,7 @@ def main_scene():
     objects = settings([0.28, 0.52, 0.88, 1], [0.86, 0.9, 0.95, 1], [0.5, 0.52, 0.58, 1], [0.82, 0.87, 0.93, 1], 60, 200)
     objects += [
         obj("Physics", components=[comp("PhysicsSettings", gravity=[0, -9.81, 0], ignored_layer_pairs=[[PAD_LAYER, 0]])]),
-        obj("Recorder", components=[comp("Record_And_Replay", time_slider="/Canvas/TimeSlider", do_has_trail=True, trail_obj="@Trail")]),
+        obj("Recorder", components=[comp("Record_And_Replay", time_slider="/Canvas/TimeSlider", outcome_label="/Canvas/TimeSlider/Outcome", do_has_trail=True, trail_obj="@Trail")]),
         obj("Main Camera", [0, 14, -56], [15, 0, 0], tag="MainCamera", components=[
             comp("Camera", is_main=True, clear=0, field_of_view=60, near_clip=0.2, far_clip=500, culling_mask=-1 & ~(1 << PAD_LAYER)),
         ]),

@@ -57,6 +57,7 @@ Transform* Hero_Spawner::Spawn_Hero(bool announce) {
 void Hero_Spawner::show_try() {
   if (!try_label) return;
   const int done = m_Record_And_Replay ? m_Record_And_Replay->total_hero_num : 0;
+  shown_done_ = done;
   try_label->text = "第 " + std::to_string(done + 1) + " 架 · 已完成 " + std::to_string(done) + " 架";
 }
 
@@ -74,7 +75,10 @@ Routine Hero_Spawner::frame_new(Ref<Transform> hero) {
 
 void Hero_Spawner::update() {
   Record_And_Replay* rec = m_Record_And_Replay.get();
-  if (!rec || waiting_) return;
+  if (!rec) return;
+  // A completed try, a clean-up or a new game changes the count: the label follows.
+  if (rec->total_hero_num != shown_done_ && !rec->rewinding()) show_try();
+  if (waiting_) return;
   Transform* hero = rec->hero_trans.get();
   const bool finished = hero && rec->is_pre_hero(hero);
   // A completed mission: frame the finished craft while time winds back.

@@ -48,6 +48,7 @@ class Hero_Spawner : public Behaviour {
   std::vector<Ref<Object>> targets_;
   int target_index_ = 0;
   bool waiting_ = false;
+  int shown_done_ = -1;  // the completed count the try label shows
   Ref<Transform> framed_finish_;
 };
 

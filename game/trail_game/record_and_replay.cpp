@@ -148,6 +148,7 @@ void Record_And_Replay::Finish_Misson_And_Save_As_Pre_Hero() {
   save_current_as_pre_hero();
   start_react = false;
   total_hero_num = int(hero_trans_list.size());
+  say_outcome(kReachedRing);
   show_slider(true);
   End_Trail_Mesh();
   rewind_cor = start_routine(Back_Act());
@@ -156,14 +157,21 @@ void Record_And_Replay::Finish_Misson_And_Save_As_Pre_Hero() {
 void Record_And_Replay::Is_Dead() {
   if (!start_react) return;  // no try running: nothing to give up
   start_react = false;
-  Relive();
+  relive_saying(kGaveUp);
 }
 
-void Record_And_Replay::Relive() {
+void Record_And_Replay::Relive() { relive_saying(kCrashed); }
+
+void Record_And_Replay::relive_saying(const char* outcome) {
   // One rewind at a time, and only for a hero that is still trying.
   if (rewinding() || !hero_trans || is_pre_hero(hero_trans.get())) return;
+  say_outcome(outcome);
   End_Trail_Mesh();
   rewind_cor = start_routine(Relive_Act());
+}
+
+void Record_And_Replay::say_outcome(const char* text) {
+  if (outcome_label) outcome_label->text = text;
 }
 
 void Record_And_Replay::Is_Pause() {
@@ -364,6 +372,7 @@ Routine Record_And_Replay::Do_Clean_Pre_Heros_And_Start_New_Game(Ref<Transform> 
 
 KC_REFLECT(Record_And_Replay) {
   c.field("time_slider", &Record_And_Replay::time_slider)
+      .field("outcome_label", &Record_And_Replay::outcome_label)
       .field("do_has_trail", &Record_And_Replay::do_has_trail)
       .field("do_step", &Record_And_Replay::do_step)
       .field("total_hero_num", &Record_And_Replay::total_hero_num)

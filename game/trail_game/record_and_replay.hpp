@@ -17,6 +17,12 @@ class Trail_Ctrl;
 class Record_And_Replay : public Behaviour {
  public:
   Ref<UISlider> time_slider;
+  // Says how the try ended while its rewind waits for the slider: a reached
+  // ring and a crash otherwise look the same.
+  Ref<UILabel> outcome_label;
+  static constexpr const char* kReachedRing = "飞进金环！下一架起飞时，它沿原路再飞一遍";
+  static constexpr const char* kCrashed = "撞上了！倒回时间，这一架重新起飞";
+  static constexpr const char* kGaveUp = "重飞：倒回时间，这一架重新起飞";
   bool do_has_trail = true;
   int do_step = 0;
   int total_hero_num = 0;
@@ -77,6 +83,8 @@ class Record_And_Replay : public Behaviour {
   Routine rewind_steps(Rewind kind);
   void place_for_rewind(bool with_current);
   void show_slider(bool on);
+  void say_outcome(const char* text);
+  void relive_saying(const char* outcome);
   float slider_value() const;
   void set_slider(float v);
 

@@ -8,6 +8,7 @@
 
 #include "engine/app/console.hpp"
 #include "engine/core/engine.hpp"
+#include "game/trail_game/record_and_replay.hpp"
 #include "tests/game/console_script.hpp"
 #include "tests/game/game_scene_fixture.hpp"
 
@@ -43,9 +44,12 @@ class TrailJourney : public ::testing::Test {
     ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == true; }, 1500)) << hero << " never finished";
     EXPECT_EQ(get("/" + hero + ":Hero_Collide.stuck_step_num_rem").get<int>() > 0, true);
     EXPECT_EQ(cmd("find /Canvas/TimeSlider")["active"], true);
+    EXPECT_EQ(outcome(), game::Record_And_Replay::kReachedRing) << hero;
     cmd("slider /Canvas/TimeSlider 1");  // winds time all the way back
     ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == false; }, 200));
   }
+  std::string outcome() { return cmd("text /Canvas/TimeSlider/Outcome")["text"].get<std::string>(); }
+  std::string try_label() { return cmd("text /Canvas/TryLabel")["text"].get<std::string>(); }
   std::unique_ptr<Engine> e;
   std::unique_ptr<Console> console;
 };
@@ -74,6 +78,33 @@ TEST_F(TrailJourney, ThreeTriesTheThirdAmongTwoReplayedCraft) {
   EXPECT_EQ(get("Record_And_Replay.total_hero_num"), 3);
   ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.hero_trans") == "/hero3"; }, 200));
   EXPECT_EQ(cmd("text /Canvas/TryLabel")["text"], "第 4 架 · 已完成 3 架");
+}
+
+// How a try ended is said while its rewind waits for the slider, and the
+// try count follows a completed try and a clean-up.
+TEST_F(TrailJourney, EveryEndOfATryIsSaidAndTheCountFollows) {
+  cmd("load trail1");
+  fly("hero0", "W", 6);
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.hero_trans") == "/hero1" && get("Record_And_Replay.start_react") == true; }, 600));
+  EXPECT_EQ(try_label(), "第 2 架 · 已完成 1 架");
+  // Diving into the ground is a crash.
+  cmd("key S down");
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == true; }, 1500)) << "never crashed";
+  cmd("key S up");
+  EXPECT_EQ(outcome(), game::Record_And_Replay::kCrashed);
+  cmd("slider /Canvas/TimeSlider 1");
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.start_react") == true; }, 600));
+  // Giving up is said as such.
+  cmd("step 60");
+  cmd("click /Canvas/GiveUpBtn");
+  cmd("step 2");
+  EXPECT_EQ(outcome(), game::Record_And_Replay::kGaveUp);
+  cmd("slider /Canvas/TimeSlider 1");
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.start_react") == true; }, 600));
+  EXPECT_EQ(try_label(), "第 2 架 · 已完成 1 架");
+  cmd("click /Canvas/CleanBtn");
+  cmd("step 2");
+  EXPECT_EQ(try_label(), "第 1 架 · 已完成 0 架");
 }
 
 }  // namespace
