@@ -75,22 +75,54 @@ void Robot_Shot::update() {
   if (t.phase == TouchPhase::Began) {
     if (pick(t.position, col, point) && is_target(*col)) {
       hit_col_rem = col;
+      down_position_ = t.position;
       touch_tim_count = 0.35f;
     }
   } else if (t.phase == TouchPhase::Ended && touch_tim_count > 0) {
+    touch_tim_count = 0;
+    if (still_a_tap_on_monster(t.position)) {
+      Shoot_At_Monster(hit_col_rem->object().transform());
+      return;
+    }
     if (!pick(t.position, col, point)) return;
     if (col == hit_col_rem.get()) {
-      const Vec3 aim = col->object().tag() == "mons" ? col->object().transform().position() : point;
-      Shoot_At(aim);
+      if (col->object().tag() == "mons") Shoot_At_Monster(col->object().transform());
+      else Shoot_At(point);
     }
-    touch_tim_count = 0;
   }
 }
 
+bool Robot_Shot::still_a_tap_on_monster(const Vec2& up) const {
+  // A monster flies out from under the finger in the frames a tap lasts; a
+  // tap that began on it and did not move (a drag turns the camera) is
+  // meant for it.
+  const Collider* target = hit_col_rem.get();
+  if (!target || !target->is_active_and_enabled() || target->object().tag() != "mons") return false;
+  return glm::length(up - down_position_) <= 0.03f * static_cast<float>(screen().height);
+}
+
 void Robot_Shot::Shoot_At(Vec3 hit_pos) {
+  aim_target_ = nullptr;
   Do_Shot_cor.stop();
   Do_Shot_cor = start_routine(Do_Shot(hit_pos));
 }
+
+void Robot_Shot::Shoot_At_Monster(Transform& monster) {
+  Shoot_At(monster.position());
+  aim_target_ = &monster;
+}
+
+namespace {
+constexpr float kBulletSpeed = 100.0f;
+
+// Where a moving monster will be when a shot from `from` reaches it.
+Vec3 lead(const Transform& target, const Vec3& from) {
+  Vec3 p = target.position();
+  if (const Rigidbody* rb = target.object().get_component<Rigidbody>())
+    p += rb->velocity() * (glm::length(p - from) / kBulletSpeed);
+  return p;
+}
+}  // namespace
 
 Routine Robot_Shot::Do_Shot(Vec3 hit_pos) {
   if (AudioSource* a = object().get_component<AudioSource>()) a->play();
@@ -103,20 +135,26 @@ Routine Robot_Shot::Do_Shot(Vec3 hit_pos) {
   Transform* g = gun_trans.get();
   if (!g) co_return;
   show_gun(true);
-  const Vec3 to = hit_pos - g->position();
-  const Quat aim = glm::length(to) > 1e-5f ? look_rotation(glm::normalize(to)) : g->rotation();
+  // The gun turns toward the point, or keeps turning toward the monster it
+  // follows, and fires where that monster is going.
+  auto aim_at = [&](const Vec3& p) {
+    const Vec3 to = p - g->position();
+    return glm::length(to) > 1e-5f ? look_rotation(glm::normalize(to)) : g->rotation();
+  };
   float t = 0;
   while (t < 1) {
     t = std::min(1.0f, t + 8 * dt());
     if (!gun_trans) co_return;
+    if (Transform* m = aim_target_.get()) hit_pos = m->position();
     g->set_local_scale(move_toward_fraction(g->local_scale(), gun_scal_size_rem, t));
-    g->set_rotation(blend_rotation(g->rotation(), aim, t));
+    g->set_rotation(blend_rotation(g->rotation(), aim_at(hit_pos), t));
     co_await wait_frame();
   }
+  if (Transform* m = aim_target_.get()) g->set_rotation(aim_at(lead(*m, g->position())));
   g->set_local_scale(gun_init_size_rem);
   if (bullet_prefab) {
     if (Object* b = scene().spawn(*bullet_prefab, g->position(), g->rotation()))
-      if (Rigidbody* rb = b->get_component<Rigidbody>()) rb->set_velocity(g->forward() * 100.0f);
+      if (Rigidbody* rb = b->get_component<Rigidbody>()) rb->set_velocity(g->forward() * kBulletSpeed);
   }
   co_await wait_seconds(3);
   t = 0;

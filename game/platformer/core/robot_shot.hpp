@@ -36,12 +36,18 @@ class Robot_Shot : public Behaviour {
   void Refresh_Weapon_Data();
   // Fires at a world point as a finished tap does.
   void Shoot_At(Vec3 hit_pos);
+  // Fires at a monster, following it while the gun turns.
+  void Shoot_At_Monster(Transform& monster);
 
  private:
   bool pick(const Vec2& screen_point, Collider*& col, Vec3& point) const;
   bool is_target(const Collider& col) const;
   void show_gun(bool on);
   Routine Do_Shot(Vec3 hit_pos);
+  bool still_a_tap_on_monster(const Vec2& up) const;
+
+  Vec2 down_position_{0};  // where the tap began
+  Ref<Transform> aim_target_;  // the monster a shot follows, if it is at one
 };
 
 }  // namespace kc::game

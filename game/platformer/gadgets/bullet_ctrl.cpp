@@ -5,6 +5,8 @@
 #include "engine/core/reflection.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/physics_query.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/platformer/core/platform_value_fix.hpp"
 #include "game/platformer/core/robot_ctrl.hpp"
@@ -18,6 +20,31 @@ void Bullet_Ctrl::start() {
     r->material().set_emission(Color(c.r * 3, c.g * 3, c.b * 3, 1));
   }
   scene().remove(object(), tim);
+}
+
+void Bullet_Ctrl::fixed_update() {
+  // A shot crosses two units a step, more than a monster is wide, and an
+  // overlap is only seen where a step ends: the shot is set down on the
+  // first thing its last step passed through, where the step now ending
+  // finds the overlap.
+  const Vec3 now = transform().position();
+  if (has_last_ && !spent_) {
+    const Vec3 d = now - last_position_;
+    const float len = glm::length(d);
+    if (len > 1e-4f) {
+      RayQuery q;
+      q.origin = last_position_;
+      q.direction = d / len;
+      q.max_distance = len;
+      for (const RaycastHit& hit : raycast_all(scene(), q)) {
+        if (!hit.collider || hit.collider->object().tag() == "Player") continue;
+        if (Rigidbody* rb = object().get_component<Rigidbody>()) rb->move_position(hit.point);
+        break;
+      }
+    }
+  }
+  last_position_ = transform().position();
+  has_last_ = true;
 }
 
 void Bullet_Ctrl::on_trigger_enter(Object& other) {

@@ -204,6 +204,49 @@ TEST(PlatformerGun, ATapOnAMonsterAboveTheControlsFiresABullet) {
   EXPECT_EQ(r.engine().prefs().get_int("icon"), 1);
 }
 
+// A shot crosses more than a monster's width in a physics step: one tap
+// still brings down a still monster at any range the player can see.
+TEST(PlatformerGun, OneTapHitsAStillMonsterAtAnyRange) {
+  for (float ahead : {4.3f, 6.1f, 7.9f, 9.7f, 12.0f, 15.5f, 19.1f, 24.7f}) {
+    SCOPED_TRACE(ahead);
+    LitRun r(gun_unlocked);
+    r.settle();
+    auto& m = spawn_mons(r, r.robot_pos() + Vec3(0, 3, ahead), 0);
+    m.speed = 0;
+    r.run(1);
+    const Vec3 p = Camera::main(r.scene())->world_to_screen_point(m.transform().position());
+    ASSERT_GT(p.y, r.gun().safe_touch_height);
+    Input& in = r.engine().input();
+    in.feed_touch(0, TouchPhase::Began, Vec2(p.x, p.y));
+    r.frames(1);
+    in.feed_touch(0, TouchPhase::Ended, Vec2(p.x, p.y));
+    r.frames(1);
+    EXPECT_EQ(r.gun().bullet_left_num, 9);
+    EXPECT_TRUE(r.run_until([&] { return m.is_mons_dead; }, 90)) << "the bullet passed through it";
+  }
+}
+
+// A mouse click lasts some frames, in which a monster flies out from under
+// the pointer: a tap that began on it still shoots it.
+TEST(PlatformerGun, ATapThatBeganOnAMovingMonsterShootsIt) {
+  LitRun r(gun_unlocked);
+  r.settle();
+  auto& m = spawn_mons(r, r.robot_pos() + Vec3(-4, 4, 14), 0);
+  m.speed = 8;
+  r.run(0.5f);
+  Camera* cam = Camera::main(r.scene());
+  const Vec3 p = cam->world_to_screen_point(m.transform().position());
+  Input& in = r.engine().input();
+  in.feed_touch(0, TouchPhase::Began, Vec2(p.x, p.y));
+  r.frames(10);
+  const Vec3 later = cam->world_to_screen_point(m.transform().position());
+  ASSERT_GT(glm::length(Vec2(later) - Vec2(p)), 20.0f) << "the monster has left the pointer";
+  in.feed_touch(0, TouchPhase::Ended, Vec2(p.x, p.y));
+  r.frames(1);
+  EXPECT_EQ(r.gun().bullet_left_num, 9);
+  EXPECT_TRUE(r.run_until([&] { return m.is_mons_dead; }, 90));
+}
+
 TEST(PlatformerGun, WithNoGunOrWithTheMenuOpenTapsNeverShoot) {
   LitRun r;
   r.settle();

@@ -63,12 +63,17 @@ TEST(PlatformerBoss0, TheClimbPastTheBirdGivesTheSecondKeyOnceAndEndsTheFight) {
       EXPECT_EQ(mons->damage_value, 5);
       EXPECT_EQ(mons->spawn_cube_num, 3);
     }
-    r.shoot_monsters(1);
+    r.shoot_monsters(3);  // a shot monster's eggs too, before they hatch
     ASSERT_TRUE(r.hop(t)) << t;
   }
   EXPECT_GE(boss.spawned(), 1);
   EXPECT_FALSE(overlapped) << "a new monster only once the last one is gone";
-  EXPECT_LE(r.live_named("Mons"), 1) << "never more than one of the bird's monsters";
+  // The bird's own monsters carry three eggs; those hatched from eggs fewer.
+  int birds_monsters = 0;
+  for (Object* o : r.scene().objects_in_tree_order())
+    if (auto* m = o->get_component<game::Small_Mons>(); m && !o->is_template() && !o->pending_removal() && !m->is_mons_dead)
+      birds_monsters += m->spawn_cube_num == 3;
+  EXPECT_LE(birds_monsters, 1) << "never more than one of the bird's monsters";
   ASSERT_TRUE(r.hop("/Boss0/B0_End"));
   EXPECT_EQ(r.cmd("pref get 2ndkey")["int"], 6);
   EXPECT_EQ(message(r), "获得:\n第二把钥匙");

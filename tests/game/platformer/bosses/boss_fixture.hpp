@@ -148,14 +148,9 @@ class BossRun {
   }
   // Taps at every monster and egg in view until none is left (or time runs out).
   void shoot_monsters(int rounds = 30) {
+    // Each by its own place: three eggs share one path.
     for (int round = 0; round < rounds && one<game::Robot_Shot>().exist_mons_count > 0; ++round) {
-      const Json listed = cmd("objects");  // kept: a loop over a temporary's member reads freed memory
-      for (const Json& path : listed["paths"]) {
-        const std::string s = path.get<std::string>();
-        if (s != "/Mons" && s != "/Egg") continue;
-        Json p = cmd("screenpos " + s);
-        if (p["visible"] == true) tap_at(s);
-      }
+      tap_monsters();
       run(0.3f);
     }
   }
