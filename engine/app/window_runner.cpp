@@ -94,6 +94,10 @@ std::string window_title(const Scene& scene) {
   return game.empty() ? std::string("Keycube") : game + " - Keycube";
 }
 
+bool turns_on_load(std::optional<bool> last_landscape, bool landscape) {
+  return !last_landscape || *last_landscape != landscape;
+}
+
 void WindowModule::turn_for(const Scene& scene) {
   // A fullscreen window keeps the display's shape; the layout scales to it.
   if (window_->fullscreen()) return;
@@ -127,7 +131,8 @@ WindowRect WindowModule::windowed_placement() const {
 
 void WindowModule::scene_loaded(Engine& engine, Scene& scene) {
   // A landscape scene turns the window; a portrait one turns it back.
-  turn_for(scene);
+  if (turns_on_load(last_landscape_, scene.landscape())) turn_for(scene);
+  last_landscape_ = scene.landscape();
   window_->set_title(window_title(scene));
   mouse_.cancel();
   mouse_.frame();

@@ -25,6 +25,10 @@ struct AppOptions;
 Vec2 window_to_screen(Vec2 window_point, int window_w, int window_h, int drawable_w, int drawable_h);
 // A size turned to the orientation a scene asks for (landscape: wider than high).
 void oriented_size(bool landscape, int& w, int& h);
+// Whether a scene's load turns the window: the first scene does, and a scene
+// of the other orientation than the last one; a reload or a scene of the
+// same shape keeps the size the player gave the window.
+bool turns_on_load(std::optional<bool> last_landscape, bool landscape);
 // The window's title for a scene: its game's name (the scene's own, else
 // game_of_scene), then the program's.
 std::string window_title(const Scene& scene);
@@ -68,6 +72,7 @@ class WindowModule : public EngineModule {
   std::map<long long, int> fingers_;  // SDL finger id to ours
   bool quit_ = false;
   WindowRect windowed_;  // taken on going fullscreen
+  std::optional<bool> last_landscape_;  // orientation of the last scene loaded
   static constexpr int kSettleFrames = 30;
   std::optional<WindowRect> settle_target_;
   int settle_frames_ = 0;

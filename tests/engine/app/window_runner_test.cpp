@@ -33,6 +33,16 @@ TEST(WindowRunner, SceneOrientationTurnsTheSize) {
   }
 }
 
+// Only a change of orientation turns the window: a death's reload, or the
+// hub after a portrait game, keeps the size the player dragged it to.
+TEST(WindowRunner, OnlyAChangeOfOrientationTurnsTheWindowOnLoad) {
+  struct Case { std::optional<bool> last; bool landscape; bool turns; };
+  const Case cases[] = {{std::nullopt, false, true}, {std::nullopt, true, true}, {false, false, false},
+                        {true, true, false},         {false, true, true},        {true, false, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(turns_on_load(c.last, c.landscape), c.turns) << c.last.has_value() << " " << c.landscape;
+}
+
 // A window is sized and turned within the display's usable area: its shape
 // kept, its centre kept where the area allows.
 TEST(WindowRunner, AWindowFitsTheUsableAreaAroundItsCentre) {
