@@ -29,7 +29,8 @@ void Ship_Ctrl::fixed_update() {
   if (!start_act) return;
   // While time is wound back the recorder places every craft; flying on
   // between its placements would only make them creep while the slider rests.
-  if (auto* rec = scene().find_instance<Record_And_Replay>(); rec && rec->rewinding()) {
+  // A pause holds the craft too: flown unrecorded, its replay would jump.
+  if (auto* rec = scene().find_instance<Record_And_Replay>(); rec && (rec->rewinding() || rec->is_pause)) {
     btn_state = 0;
     return;
   }

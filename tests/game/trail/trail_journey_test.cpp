@@ -107,4 +107,22 @@ TEST_F(TrailJourney, EveryEndOfATryIsSaidAndTheCountFollows) {
   EXPECT_EQ(try_label(), "第 1 架 · 已完成 0 架");
 }
 
+// A pause holds the craft with the replays, so its record has no gap.
+TEST_F(TrailJourney, APauseHoldsTheCraftAndItsRecordGoesOnWhole) {
+  cmd("load trail1");
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.start_react") == true; }, 600));
+  cmd("step 30");
+  cmd("click /Canvas/PauseBtn");
+  cmd("step 1");
+  const Json at = cmd("find /hero0")["position"];
+  const int recorded = get("Record_And_Replay.now_hero_record_size").get<int>();
+  cmd("step 60");
+  EXPECT_EQ(cmd("find /hero0")["position"], at);
+  EXPECT_EQ(get("Record_And_Replay.now_hero_record_size").get<int>(), recorded);
+  cmd("click /Canvas/ResumeBtn");
+  cmd("step 30");
+  EXPECT_NE(cmd("find /hero0")["position"], at);
+  EXPECT_GT(get("Record_And_Replay.now_hero_record_size").get<int>(), recorded);
+}
+
 }  // namespace
