@@ -24,7 +24,12 @@ void Platform_Value_Fix::take_sizes() {
 }
 
 void Platform_Value_Fix::start() {
-  if (I_am_btn && lit_prefs::flag(my_btn_str)) I_am_btn = false;
+  if (I_am_btn && lit_prefs::flag(my_btn_str)) {
+    // The button fired in an earlier visit: its lesson ("unlock ...") is
+    // learnt, and the prompt would point at an unlock that is gone.
+    I_am_btn = false;
+    stand_on_first_time_show_info_str.clear();
+  }
   take_sizes();
 }
 

@@ -96,6 +96,21 @@ TEST(PlatformerTutorial, AButtonPlatformFiresAtTheFirstContactOnly) {
   EXPECT_FALSE(shown(r, "/Canvas/Menu/Page_Main/Unlock_Ctrl"));
 }
 
+// On a later visit a button whose unlock is stored neither fires nor prompts
+// for the unlock again; a plain platform's lesson still shows.
+TEST(PlatformerTutorial, AButtonLearntInAnEarlierVisitPromptsNoMore) {
+  LitRun r([](PreferenceStore& p) { p.set_int("has_active_ctrl_btns", 1); p.set_int("has_active_gun", 1); });
+  r.settle();
+  r.run(7);  // the start platform's own lesson goes
+  for (const char* p : {"P3", "P10"}) {
+    r.place_on(p);
+    EXPECT_FALSE(r.obj("/Canvas/Message").active_self()) << p << ": " << r.obj("/Canvas/Message").get_component<UILabel>()->text;
+    r.run(1);
+  }
+  r.place_on("P11");
+  EXPECT_TRUE(r.obj("/Canvas/Message").active_self());
+}
+
 TEST(PlatformerPlatform, TheFirstContactMessageShowsOncePerVisitAndOneCharacterNever) {
   LitRun r;
   r.settle();
