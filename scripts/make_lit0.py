@@ -55,6 +55,11 @@ def ui(name, anchor, pivot, size, pos, comps=(), children=None, active=None):
     return obj(name, comps=[rect(anchor, pivot, size, pos)] + list(comps), children=children, active=active)
 
 
+# A dark plate under the tutorial's screen hints: they stand over yellow and
+# cyan platforms.
+HINT_BACK = (0.04, 0.06, 0.12, 0.62)
+
+
 def text_ui(name, anchor, size, pos, text, font, color=(1, 1, 1, 1), align=4, active=None, back=None):
     comps = []
     if back:
@@ -444,11 +449,11 @@ def canvas():
         children=[text_ui("Label", [0.5, 0.5], [300, 300], [0, 0], "跳跃", 64)])
     turn_l = button("TurnLeft", [0, 0], [220, 200], [170, 230], "左转", 52, [0.55, 0.6, 0.85, 0.92],
                     [bind(ROBOT + ":Robot_Ctrl", "Turn_Around", False)])
-    turn_l["children"].append(text_ui("TurnHint_L", [0.5, 1], [300, 70], [0, 50], "点这里左转", 38, (1, 0.9, 0.5, 1)))
+    turn_l["children"].append(text_ui("TurnHint_L", [0.5, 1], [240, 70], [0, 50], "点这里左转", 38, (1, 0.9, 0.5, 1), back=HINT_BACK))
     turn_r = button("TurnRight", [1, 0], [220, 200], [-170, 230], "右转", 52, [0.55, 0.6, 0.85, 0.92],
                     [bind(ROBOT + ":Robot_Ctrl", "Turn_Around", True)])
-    turn_r["children"].append(text_ui("TurnHint_R", [0.5, 1], [300, 70], [0, 50], "点这里右转", 38, (1, 0.9, 0.5, 1)))
-    turn_r["children"].append(text_ui("TurnHint", [0.5, 1], [900, 80], [-370, 130], "先转向，再蓄力跳向下一个平台", 40, (1, 0.9, 0.5, 1)))
+    turn_r["children"].append(text_ui("TurnHint_R", [0.5, 1], [240, 70], [0, 50], "点这里右转", 38, (1, 0.9, 0.5, 1), back=HINT_BACK))
+    turn_r["children"].append(text_ui("TurnHint", [0.5, 1], [900, 80], [-370, 130], "先转向，再蓄力跳向下一个平台", 40, (1, 0.9, 0.5, 1), back=HINT_BACK))
     jump["children"].append(text_ui("Hint", [0.5, 0], [400, 60], [0, -40], "按住蓄力 · 松开起跳", 34, (0.8, 0.9, 1, 1)))
     controls = ui("Controls", [0.5, 0.5], [0.5, 0.5], [1080, 1920], [0, 0], children=[jump, turn_l, turn_r], active=False)
     return obj("Canvas", comps=[{"class": "Canvas", "fit_inside": True}], children=[
@@ -457,7 +462,7 @@ def canvas():
         text_ui("TempCoins", [1, 1], [360, 90], [-200, -90], "金币:0", 46, (1, 0.85, 0.3, 1), active=False),
         text_ui("IllState", [0, 1], [420, 120], [230, -220], "", 34, (0.8, 0.85, 1, 1), align=3),
         text_ui("Message", [0.5, 1], [1000, 170], [0, -330], "", 46, (1, 1, 1, 1), active=False, back=[0.05, 0.07, 0.15, 0.7]),
-        text_ui("MenuHint", [0.5, 0.5], [900, 90], [0, -180], "点击机器人背后的面板，打开菜单", 42, (0.6, 1, 0.75, 1), active=False),
+        text_ui("MenuHint", [0.5, 0.5], [900, 90], [0, -180], "点击机器人背后的面板，打开菜单", 42, (0.6, 1, 0.75, 1), active=False, back=HINT_BACK),
         text_ui("CamHint", [0.5, 0.5], [900, 90], [0, 300], "按住屏幕拖动，可以旋转视角", 42, (1, 0.9, 0.5, 1), active=False),
         # Beside the robot as the menu view frames it, clear of its count label.
         text_ui("InfoCoins", [1, 1], [360, 90], [-200, -90], "金币:0", 46, (1, 0.85, 0.3, 1), active=False),

@@ -26,6 +26,8 @@ class Robot_Ctrl : public Behaviour {
   bool can_jump_twice = false;
   float cam_speed = 0;
   int health_num = 30;
+  // Said as the fog closes over a robot whose light ran out.
+  static constexpr const char* kOutOfLight = "光源耗尽!\n回到起点重新出发，已解锁的能力会保留";
   int base_full_health_num = 30;
   bool do_jump = false;
   bool is_touch_down = false;

@@ -101,6 +101,8 @@ Routine Robot_Ctrl::Health_Manager() {
     while (!is_on_platform && enabled()) co_await wait_frame();
     co_await wait_frame();
     if (health_num >= 0) co_return;
+    // The fog closing alone does not say why the course starts again.
+    if (User_Info_Canvas* hud = scene().find_instance<User_Info_Canvas>()) hud->Special_Info(kOutOfLight, 3);
     if (Lit_Cam_Ctrl* cam = m_Cam_Ctrl.get()) cam->Set_Cam_localpos(-8);
     float t = 0;
     while (t < 1) {

@@ -111,6 +111,8 @@ TEST(PlatformerLight, BelowZeroTheRobotDiesOnlyOnceLandedAndTheSceneStartsAgain)
   ASSERT_TRUE(r.run_until([&] { return r.robot().is_on_platform; }, 300));
   r.run(0.6f);
   EXPECT_LT(RenderSettings::of(r.scene())->fog_end, 11.0f) << "the fog closes";
+  EXPECT_EQ(r.obj("/Canvas/Message").get_component<UILabel>()->text, game::Robot_Ctrl::kOutOfLight) << "and says why";
+  EXPECT_TRUE(r.obj("/Canvas/Message").active_in_hierarchy());
   ASSERT_TRUE(r.run_until([&] { return &r.scene() != first; }, 300));
   EXPECT_EQ(r.scene_name(), "lit0");
   r.settle();
