@@ -53,11 +53,12 @@ def rect(anchor, pos, size, pivot=(0.5, 0.5)):
     return comp("UIRect", anchor=list(anchor), pivot=list(pivot), anchored_position=list(pos), size=list(size))
 
 
-def label(name, text, anchor, pos, size, font, color, active=True, align=None):
+def label(name, text, anchor, pos, size, font, color, active=True, align=None, back=None):
     l = comp("UILabel", text=text, font_size=font, color=color)
     if align is not None:
         l["alignment"] = align
-    o = obj(name, components=[rect(anchor, pos, size), l])
+    plate = [comp("UIImage", color=back, raycast_target=False)] if back else []
+    o = obj(name, components=[rect(anchor, pos, size)] + plate + [l])
     if not active:
         o["active"] = False
     return o
@@ -268,7 +269,8 @@ def mask():
 
 def main_scene():
     canvas_children = [
-        label("TryLabel", "第 1 架", (0.5, 1), (0, -50), (900, 70), 46, [1, 1, 1, 1]),
+        # On a plate: it stands over gate beams and white pillars.
+        label("TryLabel", "第 1 架", (0.5, 1), (0, -50), (560, 70), 44, [1, 1, 1, 1], back=[0.06, 0.08, 0.14, 0.55]),
         # The controls on a dark plate at the foot of the view, between the
         # pads: the ring a try flies to hangs in the upper half.
         obj("Hint", components=[rect((0.5, 0), (0, 44), (900, 84)), comp("UIImage", color=[0.06, 0.08, 0.14, 0.55], raycast_target=False)],
