@@ -101,15 +101,14 @@ bool Robot_Shot::still_a_tap_on_monster(const Vec2& up) const {
   return glm::length(up - down_position_) <= 0.03f * static_cast<float>(screen().height);
 }
 
-void Robot_Shot::Shoot_At(Vec3 hit_pos) {
-  aim_target_ = nullptr;
-  Do_Shot_cor.stop();
-  Do_Shot_cor = start_routine(Do_Shot(hit_pos));
-}
+void Robot_Shot::Shoot_At(Vec3 hit_pos) { fire(hit_pos, nullptr); }
 
-void Robot_Shot::Shoot_At_Monster(Transform& monster) {
-  Shoot_At(monster.position());
-  aim_target_ = &monster;
+void Robot_Shot::Shoot_At_Monster(Transform& monster) { fire(monster.position(), &monster); }
+
+void Robot_Shot::fire(Vec3 hit_pos, Transform* follow) {
+  Do_Shot_cor.stop();
+  aim_target_ = follow;
+  Do_Shot_cor = start_routine(Do_Shot(hit_pos));
 }
 
 namespace {

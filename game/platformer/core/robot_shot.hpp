@@ -45,6 +45,7 @@ class Robot_Shot : public Behaviour {
   void show_gun(bool on);
   Routine Do_Shot(Vec3 hit_pos);
   bool still_a_tap_on_monster(const Vec2& up) const;
+  void fire(Vec3 hit_pos, Transform* follow);
 
   Vec2 down_position_{0};  // where the tap began
   Ref<Transform> aim_target_;  // the monster a shot follows, if it is at one
