@@ -30,6 +30,16 @@ void oriented_size(bool landscape, int& w, int& h) {
   if ((w > h) != landscape && w != h) std::swap(w, h);
 }
 
+void turned_size(bool landscape, const std::optional<WindowRect>& last_in_shape, int& w, int& h) {
+  if ((w > h) == landscape || w == h) return;
+  if (last_in_shape && (last_in_shape->width > last_in_shape->height) == landscape) {
+    w = last_in_shape->width;
+    h = last_in_shape->height;
+    return;
+  }
+  oriented_size(landscape, w, h);
+}
+
 WindowRect place_window(const WindowRect& now, int want_w, int want_h, const WindowRect& usable) {
   WindowRect r{0, 0, std::max(1, want_w), std::max(1, want_h)};
   if (usable.width > 0 && usable.height > 0) {
@@ -103,8 +113,10 @@ void WindowModule::turn_for(const Scene& scene) {
   if (window_->fullscreen()) return;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_->sdl_window(), &w, &h);
+  // The size it leaves is the one to come back to in that shape.
+  if (w != h) size_in_shape_[w > h] = WindowRect{0, 0, w, h};
   int nw = w, nh = h;
-  oriented_size(scene.landscape(), nw, nh);
+  turned_size(scene.landscape(), size_in_shape_[scene.landscape()], nw, nh);
   // Turned about its centre, and kept on the display.
   if (nw != w || nh != h) fit_window(window_->sdl_window(), nw, nh);
 }

@@ -29,6 +29,9 @@ void oriented_size(bool landscape, int& w, int& h);
 // of the other orientation than the last one; a reload or a scene of the
 // same shape keeps the size the player gave the window.
 bool turns_on_load(std::optional<bool> last_landscape, bool landscape);
+// The size of a window turned to `landscape`: the size it last had in that
+// shape (a player's 1600x900 for the landscape game), else its own turned.
+void turned_size(bool landscape, const std::optional<WindowRect>& last_in_shape, int& w, int& h);
 // The window's title for a scene: its game's name (the scene's own, else
 // game_of_scene), then the program's.
 std::string window_title(const Scene& scene);
@@ -73,6 +76,7 @@ class WindowModule : public EngineModule {
   bool quit_ = false;
   WindowRect windowed_;  // taken on going fullscreen
   std::optional<bool> last_landscape_;  // orientation of the last scene loaded
+  std::optional<WindowRect> size_in_shape_[2];  // last size as portrait [0], landscape [1]
   static constexpr int kSettleFrames = 30;
   std::optional<WindowRect> settle_target_;
   int settle_frames_ = 0;

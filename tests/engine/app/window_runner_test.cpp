@@ -43,6 +43,24 @@ TEST(WindowRunner, OnlyAChangeOfOrientationTurnsTheWindowOnLoad) {
     EXPECT_EQ(turns_on_load(c.last, c.landscape), c.turns) << c.last.has_value() << " " << c.landscape;
 }
 
+// Turned back to a shape it had before, a window takes the size it had then.
+TEST(WindowRunner, ATurnedWindowTakesTheSizeItLastHadInThatShape) {
+  struct Case { bool landscape; int w, h; std::optional<WindowRect> last; int ow, oh; };
+  const Case cases[] = {
+      {true, 607, 1080, WindowRect{0, 0, 1600, 900}, 1600, 900},  // back to the player's landscape size
+      {true, 607, 1080, std::nullopt, 1080, 607},                 // never landscape before: turned
+      {true, 607, 1080, WindowRect{0, 0, 540, 960}, 1080, 607},   // a remembered size of the other shape is not used
+      {false, 1600, 900, WindowRect{0, 0, 540, 960}, 540, 960},
+      {true, 1600, 900, WindowRect{0, 0, 960, 540}, 1600, 900},   // already landscape: kept
+  };
+  for (const Case& c : cases) {
+    int w = c.w, h = c.h;
+    turned_size(c.landscape, c.last, w, h);
+    EXPECT_EQ(w, c.ow) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.oh) << c.w << "x" << c.h;
+  }
+}
+
 // A window is sized and turned within the display's usable area: its shape
 // kept, its centre kept where the area allows.
 TEST(WindowRunner, AWindowFitsTheUsableAreaAroundItsCentre) {
