@@ -258,12 +258,18 @@ def light_source(pname, once, quiet):
             mesh("sphere", [1, 0.85, 0.4, 0.18], "transparent", emission=[0.5, 0.35, 0.1, 1])])])
 
 
+BOX_SCALE = 0.9
+
+
 def magic_box(pname, key):
     _, (x, y, z), _, _ = next(p for p in P if p[0] == pname)
-    return obj("Box_" + pname, pos=[x + 1.0, y + 0.62, z + 1.0], rot=[0, 45, 0], scale=[0.6, 0.6, 0.6], comps=[
+    # Large enough to be seen beside the robot; its trigger keeps its size in
+    # the world (1.9 units across).
+    k = 0.6 / BOX_SCALE
+    return obj("Box_" + pname, pos=[x + 1.0, y + 0.32 + BOX_SCALE / 2, z + 1.0], rot=[0, 45, 0], scale=[BOX_SCALE] * 3, comps=[
         {"class": "MeshRenderer", "mesh": "cube", "material": {"shader": "lit", "color": [0.95, 0.62, 0.25, 1], "emission": [0.2, 0.08, 0, 1]}},
         {"class": "Lid_Box_Mesh"},
-        {"class": "BoxCollider", "is_trigger": True, "size": [3.2, 3, 3.2], "center": [-1.6, 0.6, 0]},
+        {"class": "BoxCollider", "is_trigger": True, "size": [3.2 * k, 3 * k, 3.2 * k], "center": [-1.6 * k, 0.6 * k, 0]},
         {"class": "Magic_Box", "my_btn_str": key, "new_stuff": "@Present"}])
 
 
@@ -390,7 +396,7 @@ def templates():
             children=coin_kids),
         obj("Smoke", scale=[0.8, 0.8, 0.8], comps=[
             mesh("sphere", [0.8, 0.8, 0.85, 0.5], "transparent"), {"class": "Coin"}]),
-        obj("Present", scale=[0.5, 0.5, 0.5], comps=[
+        obj("Present", scale=[0.7, 0.7, 0.7], comps=[
             mesh("keycap", [0.5, 1, 0.7, 1], emission=[0.2, 0.7, 0.4, 1])],
             children=[obj("Ribbon", scale=[1.05, 0.2, 1.05], comps=[mesh("keycap", [1, 0.3, 0.4, 1])])]),
         obj("PixelCube", comps=[mesh("cube", [1, 1, 1, 1])]),
