@@ -204,7 +204,7 @@ plat(19.5, 0, 31.5)                                                             
 plat(19.5, 1.0, 38)                                                                       # P9, magic box
 plat(19.5, 0, 44.5, 3.4, I_am_btn=True, my_btn_str="has_active_gun", can_open_robot_menu=True,
      **msg("打开背部菜单，解锁射击技能", 6))                                               # P10
-plat(19.5, 0, 51, **msg("轻点飞来的怪物就能射击，\n击落怪物和方块蛋可以得到金币", 7))        # P11, light source
+plat(19.5, 0, 51, **msg("轻点飞来的怪物就能射击，击落可得金币；\n子弹打中平台会让它变大，但要花一点光源", 8))        # P11, light source
 plat(19.5, 0.6, 57.5)                                                                     # P12, nest nearby
 plat(19.5, 0, 64)                                                                         # P13, turn left
 plat(13, 0, 64)                                                                           # P14, magic box
