@@ -189,6 +189,14 @@ void Record_And_Replay::End_Trail_Mesh() {
 }
 
 void Record_And_Replay::Clean_Old_Heros() {
+  // During a rewind the heroes are being placed and the finished one awaits
+  // the next try: cleaning then would leave no craft to fly on. The button
+  // waits for the rewind's end.
+  if (rewinding()) return;
+  clean_old_heros();
+}
+
+void Record_And_Replay::clean_old_heros() {
   // A hero still trying keeps its trail and its record; the record moves to
   // the first key block, the place it will take as the only pre-hero.
   Transform* current = hero_trans && !is_pre_hero(hero_trans.get()) ? hero_trans.get() : nullptr;
@@ -364,7 +372,7 @@ Routine Record_And_Replay::Do_Clean_Pre_Heros_And_Start_New_Game(Ref<Transform> 
   co_await wait_end_of_frame();
   is_Slider_Touch_down = false;
   co_await rewind_steps(Rewind::New_Game);
-  Clean_Old_Heros();
+  clean_old_heros();
   co_await wait_physics_step();
   hero_trans = nullptr;
   start_routine(Do_Start_New_Hero(new_hero_trans, trail_clr));

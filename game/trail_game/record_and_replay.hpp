@@ -84,6 +84,7 @@ class Record_And_Replay : public Behaviour {
   void place_for_rewind(bool with_current);
   void show_slider(bool on);
   void say_outcome(const char* text);
+  void clean_old_heros();
   void relive_saying(const char* outcome);
   float slider_value() const;
   void set_slider(float v);

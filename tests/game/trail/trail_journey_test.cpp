@@ -125,4 +125,22 @@ TEST_F(TrailJourney, APauseHoldsTheCraftAndItsRecordGoesOnWhole) {
   EXPECT_GT(get("Record_And_Replay.now_hero_record_size").get<int>(), recorded);
 }
 
+// A clean-up pressed while a reached ring's rewind runs is not taken: the
+// next craft still comes, and the button works once the rewind is over.
+TEST_F(TrailJourney, ACleanUpDuringTheRewindLeavesTheNextCraftToFly) {
+  cmd("load trail1");
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.hero_trans") == "/hero0" && get("Record_And_Replay.start_react") == true; }, 600));
+  hold("W", 6);
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == true; }, 1500));
+  cmd("click /Canvas/CleanBtn");
+  cmd("slider /Canvas/TimeSlider 1");
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.hero_trans") == "/hero1" && get("Record_And_Replay.start_react") == true; }, 600))
+      << "no craft to fly";
+  EXPECT_EQ(get("Record_And_Replay.total_hero_num"), 1);
+  cmd("click /Canvas/CleanBtn");
+  cmd("step 2");
+  EXPECT_EQ(get("Record_And_Replay.total_hero_num"), 0);
+  EXPECT_EQ(try_label(), "第 1 架 · 已完成 0 架");
+}
+
 }  // namespace
