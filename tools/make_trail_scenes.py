@@ -215,7 +215,9 @@ def course():
     starts = []
     for k in range(15):
         col, row = k % 5, k // 5
-        starts.append(obj(f"Start{k}", [[0, -4, 4, -8, 8][col], 8 + row * 3, -40]))
+        # Every column clears the gates' posts (x = ±8, and 2 ± 8 turned at
+        # the last gate): flown straight, no start ends on a post.
+        starts.append(obj(f"Start{k}", [[0, -4, 4, -2, 2][col], 8 + row * 3, -40]))
     o.append(obj("Starts", children=starts))
     o.append(obj("StartPad", [0, 0.1, -40], None, [20, 0.2, 6], [comp("MeshRenderer", mesh="cube", material=lit([0.5, 0.56, 0.68, 1]))]))
     o.append(obj("Start", [0, 8, -40]))
