@@ -78,12 +78,14 @@ void Hero_Spawner::update() {
   if (!rec) return;
   // A completed try, a clean-up or a new game changes the count: the label follows.
   if (rec->total_hero_num != shown_done_ && !rec->rewinding()) show_try();
+  if (!rec->rewinding()) new_game_ = false;
   if (waiting_) return;
   Transform* hero = rec->hero_trans.get();
   const bool finished = hero && rec->is_pre_hero(hero);
   // A completed mission: frame the finished craft while time winds back.
   if (finished && rec->rewinding() && framed_finish_ != hero) {
     framed_finish_ = hero;
+    if (!new_game_) show_try();  // the count says the try is done at once
     if (Trail_Cam_Ctrl* cam = m_Trail_Cam_Ctrl.get()) cam->Cam_Motion_For_Finish_A_Monster(hero);
   }
   if (finished && !rec->rewinding() && !rec->start_react) {
@@ -109,6 +111,7 @@ void Hero_Spawner::New_Game() {
   targets_.clear();
   target_index_ = 0;
   spawned_count = 0;
+  new_game_ = true;
   Transform* hero = Spawn_Hero(false);
   if (!hero) return;
   Color colour(1);

@@ -49,6 +49,7 @@ class Hero_Spawner : public Behaviour {
   int target_index_ = 0;
   bool waiting_ = false;
   int shown_done_ = -1;  // the completed count the try label shows
+  bool new_game_ = false;  // a new game's rewind runs: the label says so
   Ref<Transform> framed_finish_;
 };
 

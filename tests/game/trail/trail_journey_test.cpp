@@ -84,7 +84,12 @@ TEST_F(TrailJourney, ThreeTriesTheThirdAmongTwoReplayedCraft) {
 // try count follows a completed try and a clean-up.
 TEST_F(TrailJourney, EveryEndOfATryIsSaidAndTheCountFollows) {
   cmd("load trail1");
-  fly("hero0", "W", 6);
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.start_react") == true; }, 600));
+  hold("W", 6);
+  ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.rewinding") == true; }, 1500));
+  cmd("step 2");
+  EXPECT_EQ(try_label(), "第 2 架 · 已完成 1 架") << "counted as the ring is reached";
+  cmd("slider /Canvas/TimeSlider 1");
   ASSERT_TRUE(step_until([&] { return get("Record_And_Replay.hero_trans") == "/hero1" && get("Record_And_Replay.start_react") == true; }, 600));
   EXPECT_EQ(try_label(), "第 2 架 · 已完成 1 架");
   // Diving into the ground is a crash.
