@@ -42,6 +42,26 @@ Object& bullet(LitRun& r, const Vec3& at) { return *r.scene().spawn(*r.scene().f
 
 void gun_unlocked(PreferenceStore& p) { p.set_int("has_active_gun", 1); }
 
+// A monster that waits in the air, `offset` from the robot, settled for a second.
+game::Small_Mons& still_mons(LitRun& r, const Vec3& offset) {
+  auto& m = spawn_mons(r, r.robot_pos() + offset, 0);
+  m.speed = 0;
+  r.run(1);
+  return m;
+}
+
+Vec3 on_screen(LitRun& r, const Object& o) {
+  return Camera::main(r.scene())->world_to_screen_point(o.transform().position());
+}
+
+// A finger down at a screen point for a frame, and up there again.
+void tap(LitRun& r, const Vec3& p) {
+  r.engine().input().feed_touch(0, TouchPhase::Began, Vec2(p.x, p.y));
+  r.frames(1);
+  r.engine().input().feed_touch(0, TouchPhase::Ended, Vec2(p.x, p.y));
+  r.frames(1);
+}
+
 TEST(PlatformerMonster, AMonsterChasesTheRobotAndItsTouchCostsLight) {
   LitRun r;
   r.settle();
@@ -187,17 +207,10 @@ TEST(PlatformerGun, TheTenthShotRefillsTheMagazineForOneLightAndTheLabelNeverSho
 TEST(PlatformerGun, ATapOnAMonsterAboveTheControlsFiresABullet) {
   LitRun r(gun_unlocked);
   r.settle();
-  auto& m = spawn_mons(r, r.robot_pos() + Vec3(0, 3, 12), 0);
-  m.speed = 0;
-  r.run(1);
-  Camera* cam = Camera::main(r.scene());
-  const Vec3 p = cam->world_to_screen_point(m.transform().position());
+  auto& m = still_mons(r, Vec3(0, 3, 12));
+  const Vec3 p = on_screen(r, m.object());
   ASSERT_GT(p.y, r.gun().safe_touch_height);
-  Input& in = r.engine().input();
-  in.feed_touch(0, TouchPhase::Began, Vec2(p.x, p.y));
-  r.frames(1);
-  in.feed_touch(0, TouchPhase::Ended, Vec2(p.x, p.y));
-  r.frames(1);
+  tap(r, p);
   EXPECT_EQ(r.gun().bullet_left_num, 9);
   ASSERT_TRUE(r.run_until([&] { return count_named(r.scene(), "Bullet") == 1; }, 20));
   ASSERT_TRUE(r.run_until([&] { return m.is_mons_dead; }, 60)) << "the bullet reaches it";
@@ -211,16 +224,10 @@ TEST(PlatformerGun, OneTapHitsAStillMonsterAtAnyRange) {
     SCOPED_TRACE(ahead);
     LitRun r(gun_unlocked);
     r.settle();
-    auto& m = spawn_mons(r, r.robot_pos() + Vec3(0, 3, ahead), 0);
-    m.speed = 0;
-    r.run(1);
-    const Vec3 p = Camera::main(r.scene())->world_to_screen_point(m.transform().position());
+    auto& m = still_mons(r, Vec3(0, 3, ahead));
+    const Vec3 p = on_screen(r, m.object());
     ASSERT_GT(p.y, r.gun().safe_touch_height);
-    Input& in = r.engine().input();
-    in.feed_touch(0, TouchPhase::Began, Vec2(p.x, p.y));
-    r.frames(1);
-    in.feed_touch(0, TouchPhase::Ended, Vec2(p.x, p.y));
-    r.frames(1);
+    tap(r, p);
     EXPECT_EQ(r.gun().bullet_left_num, 9);
     EXPECT_TRUE(r.run_until([&] { return m.is_mons_dead; }, 90)) << "the bullet passed through it";
   }
@@ -234,13 +241,11 @@ TEST(PlatformerGun, ATapThatBeganOnAMovingMonsterShootsIt) {
   auto& m = spawn_mons(r, r.robot_pos() + Vec3(-4, 4, 14), 0);
   m.speed = 8;
   r.run(0.5f);
-  Camera* cam = Camera::main(r.scene());
-  const Vec3 p = cam->world_to_screen_point(m.transform().position());
+  const Vec3 p = on_screen(r, m.object());
   Input& in = r.engine().input();
   in.feed_touch(0, TouchPhase::Began, Vec2(p.x, p.y));
   r.frames(10);
-  const Vec3 later = cam->world_to_screen_point(m.transform().position());
-  ASSERT_GT(glm::length(Vec2(later) - Vec2(p)), 20.0f) << "the monster has left the pointer";
+  ASSERT_GT(glm::length(Vec2(on_screen(r, m.object())) - Vec2(p)), 20.0f) << "the monster has left the pointer";
   in.feed_touch(0, TouchPhase::Ended, Vec2(p.x, p.y));
   r.frames(1);
   EXPECT_EQ(r.gun().bullet_left_num, 9);
@@ -250,22 +255,14 @@ TEST(PlatformerGun, ATapThatBeganOnAMovingMonsterShootsIt) {
 TEST(PlatformerGun, WithNoGunOrWithTheMenuOpenTapsNeverShoot) {
   LitRun r;
   r.settle();
-  auto& m = spawn_mons(r, r.robot_pos() + Vec3(0, 3, 12), 0);
-  m.speed = 0;
-  r.run(1);
-  const Vec3 p = Camera::main(r.scene())->world_to_screen_point(m.transform().position());
-  auto tap = [&] {
-    r.engine().input().feed_touch(0, TouchPhase::Began, Vec2(p.x, p.y));
-    r.frames(1);
-    r.engine().input().feed_touch(0, TouchPhase::Ended, Vec2(p.x, p.y));
-    r.frames(1);
-  };
-  tap();
+  auto& m = still_mons(r, Vec3(0, 3, 12));
+  const Vec3 p = on_screen(r, m.object());
+  tap(r, p);
   EXPECT_EQ(r.gun().bullet_left_num, 10);
   r.engine().prefs().set_int("has_active_gun", 1);
   r.gun().Refresh_Weapon_Data();
   r.gun().can_shot = false;
-  tap();
+  tap(r, p);
   EXPECT_EQ(r.gun().bullet_left_num, 10);
 }
 
